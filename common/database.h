@@ -1,0 +1,38 @@
+#pragma once
+#include "table.h"
+#include "textfile.h"
+
+#include <QString>
+#include <optional>
+
+// The suite's two table files.
+//
+// Data base file (.tsdb): line 1 the column count, line 2 the row count, then
+// the non-empty cells one per line in column-major order. A line that reads
+// as a number continues the current column; any other line (a column name)
+// starts the next column at row 0. The first body line never advances.
+//
+// Single-column text file (.txt): every line is one cell of column 0.
+//
+// The readers build a new table: on failure nothing is returned and the
+// caller's table is untouched. Messages name the file and, for a bad line,
+// its number and text.
+
+// Cells outside the declared counts are kept and the table grows to hold
+// them. A count that is not a whole number, is negative or exceeds 2^31
+// stops the load.
+std::optional<Table> LoadDataBase(const QString &path, QString *error);
+
+// An empty file gives one empty cell.
+std::optional<Table> LoadTextColumn(const QString &path, QString *error);
+
+// Appends the table as data base lines: the two counts, then every cell that
+// holds more than blanks. A line break inside a cell becomes a blank, so a
+// cell never splits into two lines and shifts the columns after it.
+void appendDataBaseLines(const Table &table, textfile::Writer &writer);
+
+// Writes the table as a data base file under exactly the name given.
+bool SaveDataBase(const Table &table, const QString &path, QString *error);
+
+// Reads a declared count: optional blanks, digits, optional blanks; 0 to 2^31.
+std::optional<size_t> parseCount(std::string_view text);

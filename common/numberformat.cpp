@@ -1,0 +1,213 @@
+#include "numberformat.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace numberformat {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Scans the number grammar. On success copies the number with a decimal point
+// into ascii (for std::from_chars) and returns its length; returns -1 when the
+// text is not a number. With ascii == nullptr it only checks.
+long scan(std::string_view text, char *ascii, size_t capacity)
+{
+    size_t i = 0;
+    const size_t n = text.size();
+    while (i < n && isBlank(text[i]))
+        ++i;
+    size_t end = n;
+    while (end > i && isBlank(text[end - 1]))
+        --end;
+    if (i == end)
+        return -1;
+
+    size_t out = 0;
+    auto put = [&](char c) {
+        if (ascii) {
+            if (out >= capacity)
+                return false;
+            ascii[out] = c;
+        }
+        ++out;
+        return true;
+    };
+
+    if (text[i] == '+' || text[i] == '-') {
+        // from_chars takes no '+'.
+        if (text[i] == '-' && !put('-'))
+            return -1;
+        ++i;
+    }
+    size_t digits = 0;
+    bool comma = false;
+    for (; i < end; ++i) {
+        const char c = text[i];
+        if (isDigit(c)) {
+            ++digits;
+            if (!put(c))
+                return -1;
+        } else if (c == ',' && !comma) {
+            comma = true;
+            if (!put('.'))
+                return -1;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0)
+        return -1;
+    if (i < end && (text[i] == 'E' || text[i] == 'e')) {
+        if (!put('e'))
+            return -1;
+        ++i;
+        if (i < end && (text[i] == '+' || text[i] == '-')) {
+            if (!put(text[i]))
+                return -1;
+            ++i;
+        }
+        size_t expDigits = 0;
+        for (; i < end && isDigit(text[i]); ++i) {
+            ++expDigits;
+            if (!put(text[i]))
+                return -1;
+        }
+        if (expDigits == 0)
+            return -1;
+    }
+    return i == end ? long(out) : -1;
+}
+
+} // namespace
+
+bool isNumber(std::string_view text)
+{
+    return scan(text, nullptr, 0) >= 0;
+}
+
+std::optional<double> parse(std::string_view text)
+{
+    // Short numbers (every real cell) go through the stack buffer; a long
+    // run of digits still parses exactly through the heap.
+    char stackBuffer[128];
+    std::string heapBuffer;
+    char *buffer = stackBuffer;
+    size_t capacity = sizeof stackBuffer;
+    if (text.size() > capacity) {
+        heapBuffer.resize(text.size());
+        buffer = heapBuffer.data();
+        capacity = heapBuffer.size();
+    }
+    const long length = scan(text, buffer, capacity);
+    if (length < 0)
+        return std::nullopt;
+    double value = 0.0;
+    const auto [ptr, ec] = std::from_chars(buffer, buffer + length, value);
+    if (ptr != buffer + length)
+        return std::nullopt;
+    if (ec == std::errc::result_out_of_range) {
+        // from_chars leaves the value alone on overflow and underflow; the
+        // parser answers as a strtod would: infinity or zero, keeping the sign.
+        const bool negative = buffer[0] == '-';
+        const char *e = static_cast<const char *>(std::memchr(buffer, 'e', size_t(length)));
+        const bool hugeExponent = e && e[1] != '-';
+        value = hugeExponent ? HUGE_VAL : 0.0;
+        if (negative)
+            value = -value;
+    }
+    return value;
+}
+
+std::optional<double> parse(QStringView text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return parse(std::string_view(utf8.constData(), size_t(utf8.size())));
+}
+
+QString invalidNumberMessage(const QString &text)
+{
+    return QStringLiteral("'%1' is not a valid floating point value").arg(text);
+}
+
+int formatTo(char *out, double value)
+{
+    if (std::isnan(value)) {
+        std::memcpy(out, "NAN", 3);
+        return 3;
+    }
+    if (std::isinf(value)) {
+        const char *text = value < 0 ? "-INF" : "INF";
+        const int length = value < 0 ? 4 : 3;
+        std::memcpy(out, text, size_t(length));
+        return length;
+    }
+    if (value == 0.0) {
+        out[0] = '0';
+        return 1;
+    }
+
+    // 15 significant digits, rounded once: d.dddddddddddddde±x
+    char sci[32];
+    const auto result = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 14);
+    const char *p = sci;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    char digits[15];
+    int digitCount = 0;
+    for (; p < result.ptr && *p != 'e'; ++p) {
+        if (isDigit(*p))
+            digits[digitCount++] = *p;
+    }
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), result.ptr, exponent);
+    while (digitCount > 1 && digits[digitCount - 1] == '0')
+        --digitCount;
+
+    int n = 0;
+    if (negative)
+        out[n++] = '-';
+    if (exponent >= -4 && exponent < 15) {
+        if (exponent < 0) {
+            out[n++] = '0';
+            out[n++] = ',';
+            for (int z = -1; z > exponent; --z)
+                out[n++] = '0';
+            for (int d = 0; d < digitCount; ++d)
+                out[n++] = digits[d];
+        } else {
+            for (int d = 0; d <= exponent; ++d)
+                out[n++] = d < digitCount ? digits[d] : '0';
+            if (digitCount > exponent + 1) {
+                out[n++] = ',';
+                for (int d = exponent + 1; d < digitCount; ++d)
+                    out[n++] = digits[d];
+            }
+        }
+        return n;
+    }
+    out[n++] = digits[0];
+    if (digitCount > 1) {
+        out[n++] = ',';
+        for (int d = 1; d < digitCount; ++d)
+            out[n++] = digits[d];
+    }
+    out[n++] = 'E';
+    if (exponent < 0)
+        out[n++] = '-';
+    const auto expEnd = std::to_chars(out + n, out + kMaxFormattedLength, std::abs(exponent));
+    return int(expEnd.ptr - out);
+}
+
+QString format(double value)
+{
+    char buffer[kMaxFormattedLength];
+    const int length = formatTo(buffer, value);
+    return QString::fromLatin1(buffer, length);
+}
+
+} // namespace numberformat

@@ -1,0 +1,38 @@
+#pragma once
+#include <QString>
+#include <QStringView>
+#include <optional>
+#include <string_view>
+
+// The suite's one number format. It always uses the decimal comma, whatever
+// the machine's locale says, because the suite's files are written that way.
+namespace numberformat {
+
+// Parses the whole text: optional blanks, optional sign, decimal digits with at
+// most one decimal comma (at least one digit), optional exponent (E or e,
+// optional sign, digits), optional blanks. Anything else gives no value.
+// Blanks are spaces and tabs. The value is correctly rounded.
+std::optional<double> parse(std::string_view text);
+std::optional<double> parse(QStringView text);
+
+// True when parse() would accept the text; cheaper than parse().
+bool isNumber(std::string_view text);
+
+// The parser's error for a text it refused:
+// "'%s' is not a valid floating point value".
+QString invalidNumberMessage(const QString &text);
+
+// The general format: 15 significant digits, trailing zeros dropped, "0" for
+// zero. Plain notation when 0.0001 <= |v| < 1E15, otherwise one digit, an
+// optional ",digits", "E", "-" only for a negative exponent and no leading
+// zeros: 1E-5, 1,5E16, -2,5E-7. Not-a-number and infinities give "NAN",
+// "INF" and "-INF".
+QString format(double value);
+
+// The same text as format(), written as ASCII into out, which must hold at
+// least kMaxFormattedLength characters. Returns the number of characters
+// written. For writers of millions of values.
+constexpr int kMaxFormattedLength = 32;
+int formatTo(char *out, double value);
+
+} // namespace numberformat

@@ -1,0 +1,84 @@
+#include "table.h"
+
+#include <algorithm>
+
+void Table::resize(size_t columns, size_t rows)
+{
+    m_columnCount = std::max<size_t>(columns, 1);
+    m_rowCount = std::max<size_t>(rows, 1);
+    if (m_columns.size() > m_columnCount)
+        m_columns.resize(m_columnCount);
+    for (Column &column : m_columns) {
+        if (column.ends.size() > m_rowCount) {
+            column.ends.resize(m_rowCount);
+            column.bytes.resize(column.ends.back());
+        }
+    }
+}
+
+std::string_view Table::cellUtf8(size_t column, size_t row) const
+{
+    if (column >= m_columns.size())
+        return {};
+    const Column &c = m_columns[column];
+    if (row >= c.ends.size())
+        return {};
+    const uint32_t begin = row == 0 ? 0 : c.ends[row - 1];
+    return std::string_view(c.bytes.data() + begin, c.ends[row] - begin);
+}
+
+QString Table::cell(size_t column, size_t row) const
+{
+    const std::string_view text = cellUtf8(column, row);
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+void Table::setCell(size_t column, size_t row, std::string_view utf8)
+{
+    if (column >= m_columns.size())
+        m_columns.resize(column + 1);
+    m_columnCount = std::max(m_columnCount, column + 1);
+    m_rowCount = std::max(m_rowCount, row + 1);
+
+    Column &c = m_columns[column];
+    if (row < c.ends.size()) {
+        // Out of order: rebuild the column with the new text in place.
+        Column rebuilt;
+        rebuilt.bytes.reserve(c.bytes.size() + utf8.size());
+        rebuilt.ends.reserve(c.ends.size());
+        for (size_t r = 0; r < c.ends.size(); ++r) {
+            const std::string_view text = r == row ? utf8 : cellUtf8(column, r);
+            rebuilt.bytes.append(text);
+            rebuilt.ends.push_back(uint32_t(rebuilt.bytes.size()));
+        }
+        c = std::move(rebuilt);
+        return;
+    }
+    Q_ASSERT(c.bytes.size() + utf8.size() <= kMaxColumnBytes);
+    const uint32_t end = uint32_t(c.bytes.size());
+    c.ends.resize(row, end); // rows skipped since the last set one stay empty
+    c.bytes.append(utf8);
+    c.ends.push_back(uint32_t(c.bytes.size()));
+}
+
+void Table::setCell(size_t column, size_t row, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    setCell(column, row, std::string_view(utf8.constData(), size_t(utf8.size())));
+}
+
+void Table::squeeze()
+{
+    for (Column &column : m_columns) {
+        column.bytes.shrink_to_fit();
+        column.ends.shrink_to_fit();
+    }
+}
+
+size_t Table::memoryBytes() const
+{
+    size_t bytes = m_columns.capacity() * sizeof(Column);
+    for (const Column &column : m_columns)
+        bytes += column.bytes.capacity() + column.ends.capacity() * sizeof(uint32_t);
+    return bytes;
+}

@@ -1,0 +1,69 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A grid of text cells addressed by column and row from 0. Row 0 holds the
+// column names, rows 1 and up the values. Cells keep the text as read (UTF-8).
+//
+// Storage is compact: each column keeps its cells' bytes in one arena with an
+// end offset per row, so a million-row table costs no heap object per cell.
+// The dimensions are numbers of their own: a declared row or column count
+// costs no memory for cells that were never set, and such cells read empty.
+class Table
+{
+public:
+    // One empty cell, the grid's state before anything is loaded.
+    Table() = default;
+
+    size_t columnCount() const { return m_columnCount; }
+    size_t rowCount() const { return m_rowCount; }
+    // Sets the dimensions (each at least 1). Cells outside them are dropped.
+    void resize(size_t columns, size_t rows);
+
+    std::string_view cellUtf8(size_t column, size_t row) const;
+    QString cell(size_t column, size_t row) const;
+    bool isCellEmpty(size_t column, size_t row) const { return cellUtf8(column, row).empty(); }
+
+    // Sets a cell, growing the dimensions to hold it. Setting the cells of a
+    // column in ascending row order (as every reader does) appends; setting a
+    // row above the column's last set row rebuilds that column.
+    void setCell(size_t column, size_t row, std::string_view utf8);
+    void setCell(size_t column, size_t row, const QString &text);
+
+    // A column's cells together hold at most this many bytes of text; readers
+    // check columnBytes() before they append and report a larger column.
+    static constexpr size_t kMaxColumnBytes = UINT32_MAX;
+    size_t columnBytes(size_t column) const
+    {
+        return column < m_columns.size() ? m_columns[column].bytes.size() : 0;
+    }
+
+    // Rows of the column up to its last set cell; the rows below read empty.
+    // Loops over cells use this, so a huge declared row count costs no time.
+    size_t storedRows(size_t column) const
+    {
+        return column < m_columns.size() ? m_columns[column].ends.size() : 0;
+    }
+    // Columns up to the last one that holds a cell.
+    size_t storedColumns() const { return m_columns.size(); }
+
+    // Frees spare capacity once a reader is done.
+    void squeeze();
+
+    // Bytes held by the cells, for the benchmarks' memory figures.
+    size_t memoryBytes() const;
+
+private:
+    struct Column
+    {
+        std::string bytes;
+        std::vector<uint32_t> ends; // ends[r]: end of row r's text in bytes
+    };
+
+    size_t m_columnCount = 1;
+    size_t m_rowCount = 1;
+    std::vector<Column> m_columns; // only up to the last column that holds a cell
+};

@@ -1,0 +1,259 @@
+#include "textfile.h"
+
+#include "cp1251.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <cstring>
+#include <string>
+
+namespace textfile {
+
+namespace {
+
+enum class Encoding { Utf8, Utf16Le, Utf16Be, Windows1251 };
+
+bool isValidUtf8(const unsigned char *p, size_t n)
+{
+    size_t i = 0;
+    while (i < n) {
+        // Eight ASCII bytes at a time: most of a table is digits and commas.
+        if (i + 8 <= n) {
+            uint64_t chunk;
+            std::memcpy(&chunk, p + i, 8);
+            if ((chunk & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t length;
+        uint32_t cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + length > n)
+            return false;
+        for (size_t k = 1; k < length; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        if ((length == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)))
+            || (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+Encoding detect(std::string_view &bytes)
+{
+    auto starts = [&](const char *bom, size_t n) {
+        return bytes.size() >= n && std::memcmp(bytes.data(), bom, n) == 0;
+    };
+    if (starts("\xEF\xBB\xBF", 3)) {
+        bytes.remove_prefix(3);
+        return Encoding::Utf8;
+    }
+    if (starts("\xFF\xFE", 2)) {
+        bytes.remove_prefix(2);
+        return Encoding::Utf16Le;
+    }
+    if (starts("\xFE\xFF", 2)) {
+        bytes.remove_prefix(2);
+        return Encoding::Utf16Be;
+    }
+    return isValidUtf8(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size())
+        ? Encoding::Utf8
+        : Encoding::Windows1251;
+}
+
+// Splits ASCII-compatible text at CR, LF and CR LF. The next LF is remembered,
+// so a file of CR-only endings is not searched again for every line.
+template<typename Handle>
+bool splitLines(std::string_view text, Handle handle)
+{
+    const char *const begin = text.data();
+    const char *const end = begin + text.size();
+    const char *pos = begin;
+    const char *nextLf = nullptr;
+    while (pos < end) {
+        if (!nextLf || nextLf < pos) {
+            nextLf = static_cast<const char *>(std::memchr(pos, '\n', size_t(end - pos)));
+            if (!nextLf)
+                nextLf = end;
+        }
+        const char *cr = static_cast<const char *>(std::memchr(pos, '\r', size_t(nextLf - pos)));
+        const char *lineEnd = cr ? cr : nextLf;
+        if (!handle(std::string_view(pos, size_t(lineEnd - pos))))
+            return false;
+        if (cr && cr + 1 < end && cr[1] == '\n')
+            pos = cr + 2;
+        else
+            pos = lineEnd + 1;
+    }
+    return true;
+}
+
+QString tooLongMessage(const QString &path, size_t lineNumber)
+{
+    return QStringLiteral("File \"%1\", line %2 is longer than %3 bytes.")
+        .arg(path).arg(lineNumber).arg(kMaxLineBytes);
+}
+
+} // namespace
+
+QString cannotOpenMessage(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
+}
+
+bool forEachLine(const QString &path, const LineHandler &onLine, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = cannotOpenMessage(path, file.errorString());
+        return false;
+    }
+    // Mapping keeps even a very large file out of the heap.
+    QByteArray readBuffer;
+    std::string_view bytes;
+    const qint64 size = file.size();
+    if (size > 0) {
+        if (uchar *mapped = file.map(0, size)) {
+            bytes = std::string_view(reinterpret_cast<const char *>(mapped), size_t(size));
+        } else {
+            readBuffer = file.readAll();
+            if (file.error() != QFileDevice::NoError) {
+                if (error)
+                    *error = cannotOpenMessage(path, file.errorString());
+                return false;
+            }
+            bytes = std::string_view(readBuffer.constData(), size_t(readBuffer.size()));
+        }
+    }
+
+    const Encoding encoding = detect(bytes);
+    std::string decodedText;
+    if (encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be) {
+        QStringDecoder decoder(encoding == Encoding::Utf16Le ? QStringConverter::Utf16LE
+                                                             : QStringConverter::Utf16BE);
+        const QString text = decoder(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+        const QByteArray utf8 = text.toUtf8();
+        decodedText.assign(utf8.constData(), size_t(utf8.size()));
+        bytes = decodedText;
+    }
+
+    size_t lineNumber = 0;
+    bool tooLong = false;
+    std::string decodedLine;
+    const bool finished = splitLines(bytes, [&](std::string_view line) {
+        ++lineNumber;
+        if (line.size() > kMaxLineBytes) {
+            tooLong = true;
+            return false;
+        }
+        if (encoding == Encoding::Windows1251) {
+            decodedLine.clear();
+            cp1251::decodeAppend(line, decodedLine);
+            return onLine(decodedLine, lineNumber);
+        }
+        return onLine(line, lineNumber);
+    });
+    if (tooLong) {
+        if (error)
+            *error = tooLongMessage(path, lineNumber);
+        return false;
+    }
+    Q_UNUSED(finished);
+    return true;
+}
+
+std::optional<QStringList> readLines(const QString &path, QString *error)
+{
+    QStringList lines;
+    const bool ok = forEachLine(path, [&](std::string_view line, size_t) {
+        lines.append(QString::fromUtf8(line.data(), qsizetype(line.size())));
+        return true;
+    }, error);
+    if (!ok)
+        return std::nullopt;
+    return lines;
+}
+
+void Writer::addLine(std::string_view utf8)
+{
+    if (m_ascii) {
+        for (const char c : utf8) {
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                m_ascii = false;
+                break;
+            }
+        }
+    }
+    m_utf8.append(utf8.data(), qsizetype(utf8.size()));
+    m_utf8.append("\r\n", 2);
+}
+
+void Writer::addLine(const QString &line)
+{
+    const QByteArray utf8 = line.toUtf8();
+    addLine(std::string_view(utf8.constData(), size_t(utf8.size())));
+}
+
+bool Writer::commit(const QString &path, QString *error) const
+{
+    QByteArray bytes;
+    if (m_ascii) {
+        bytes = m_utf8;
+    } else {
+        const QString text = QString::fromUtf8(m_utf8);
+        if (cp1251::canEncode(text))
+            bytes = cp1251::encode(text);
+        else
+            bytes = QByteArray("\xEF\xBB\xBF") + m_utf8;
+    }
+
+    QSaveFile file(path);
+    auto fail = [&](const QString &reason) {
+        if (error)
+            *error = QStringLiteral("Cannot save file \"%1\". %2").arg(path, reason);
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return fail(reason);
+    }
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
+}
+
+bool writeLines(const QString &path, const QStringList &lines, QString *error)
+{
+    Writer writer;
+    for (const QString &line : lines)
+        writer.addLine(line);
+    return writer.commit(path, error);
+}
+
+} // namespace textfile

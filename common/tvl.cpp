@@ -1,0 +1,70 @@
+#include "tvl.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tvl {
+
+QString ProbelDel(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
+            result.append(c);
+    }
+    return result;
+}
+
+QString TchkVZpt(const QString &text)
+{
+    QString result = text;
+    result.replace(QLatin1Char('.'), QLatin1Char(','));
+    return result;
+}
+
+void CleanNumberText(std::string_view text, std::string &out)
+{
+    out.clear();
+    for (const char c : text) {
+        if (c == ' ' || c == '\t')
+            continue;
+        out.push_back(c == '.' ? ',' : c);
+    }
+}
+
+double Maxa(const double *values, size_t n)
+{
+    double result = 0.0;
+    for (size_t i = 0; i < n; ++i)
+        result = std::max(result, std::fabs(values[i]));
+    return result;
+}
+
+double Maxm(const double *values, size_t n)
+{
+    if (n == 0)
+        return 0.0;
+    return *std::max_element(values, values + n);
+}
+
+double Mina(const double *values, size_t n)
+{
+    if (n == 0)
+        return 0.0;
+    return *std::min_element(values, values + n);
+}
+
+double Normir(const double *values, size_t i, double m)
+{
+    return m == 0.0 ? 0.0 : values[i] / m;
+}
+
+double NormirMM(const double *values, size_t i, double max, double min)
+{
+    if (max == min)
+        return 0.0;
+    return 2.0 * (values[i] - min) / (max - min) - 1.0;
+}
+
+} // namespace tvl

@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The suite's numeric helper library: array extrema, scaling into -1 ... 1 and
+// the clean-up of number texts. Arrays are given as a pointer and a count n.
+namespace tvl {
+
+// The text without its blanks (spaces and tabs); blanks only become empty.
+QString ProbelDel(const QString &text);
+
+// The text with its decimal points written as commas, for the number parser.
+QString TchkVZpt(const QString &text);
+
+// ProbelDel then TchkVZpt on UTF-8 bytes, written into out: the clean-up of
+// every cell that is read or written as a number, without a QString per cell.
+void CleanNumberText(std::string_view text, std::string &out);
+
+// Largest magnitude of elements 0 ... n-1 (0 for n = 0; never negative).
+double Maxa(const double *values, size_t n);
+// Largest element (0 for n = 0).
+double Maxm(const double *values, size_t n);
+// Smallest element (0 for n = 0).
+double Mina(const double *values, size_t n);
+
+// values[i] / m; 0 when m is 0, so a column of zeros draws on the axis.
+double Normir(const double *values, size_t i, double m);
+
+// values[i] mapped from [min, max] onto [-1, 1]; 0 when max equals min.
+double NormirMM(const double *values, size_t i, double max, double min);
+
+} // namespace tvl

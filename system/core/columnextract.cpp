@@ -1,0 +1,45 @@
+#include "columnextract.h"
+
+#include "numberformat.h"
+#include "tvl.h"
+
+#include <string>
+
+QString noNumberInColumnMessage()
+{
+    return QStringLiteral("There is no number in column!");
+}
+
+ColumnExtraction CM(const Table &table, std::ptrdiff_t column)
+{
+    ColumnExtraction result;
+    if (column < 0 || size_t(column) >= table.columnCount())
+        return result;
+
+    const size_t c = size_t(column);
+    const size_t rows = table.storedRows(c);
+    result.samples.reserve(rows > 0 ? rows - 1 : 0);
+    std::string cellText;
+    for (size_t row = 1; row < rows; ++row) {
+        tvl::CleanNumberText(table.cellUtf8(c, row), cellText);
+        if (cellText.empty())
+            break;
+        const std::optional<double> value = numberformat::parse(cellText);
+        if (!value) {
+            result.status = ColumnExtraction::Status::NotANumber;
+            result.message = numberformat::invalidNumberMessage(
+                QString::fromUtf8(cellText.data(), qsizetype(cellText.size())));
+            result.samples.clear();
+            return result;
+        }
+        result.samples.push_back(*value);
+    }
+    if (result.samples.empty()) {
+        result.status = ColumnExtraction::Status::NoNumbers;
+        result.message = noNumberInColumnMessage();
+        return result;
+    }
+    result.status = ColumnExtraction::Status::Ok;
+    result.maxAbs = tvl::Maxa(result.samples.data(), result.samples.size());
+    return result;
+}
