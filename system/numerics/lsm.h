@@ -1,0 +1,35 @@
+#pragma once
+#include <QString>
+#include <cstddef>
+#include <span>
+#include <vector>
+
+// Least-squares polynomial smoothing of a column over its sample index.
+//
+// The abscissa of sample y_k is k = 0 ... n-1 itself, so the derivative is per
+// sample step. The fit is computed in the column's orthonormal polynomial basis
+// (grambasis.h) and stays accurate for every degree up to 10 on columns of
+// millions of samples.
+
+struct LsmResult
+{
+    std::vector<double> Coeffs;        // a_0 ... a_m of P(k) = a_0 + a_1 k + ... + a_m k^m;
+                                       // a report: on long columns they cancel, the
+                                       // values below do not come from them
+    std::vector<double> LsmValues;     // P(k), k = 0 ... n-1
+    std::vector<double> LsmDerivative; // P'(k) per sample step, k = 0 ... n-1
+    double LsmMaxAbs = 0.0;            // largest magnitude of LsmValues
+    double LsmDerivMaxAbs = 0.0;       // largest magnitude of LsmDerivative
+    QString error;                     // empty on success; otherwise the message to show,
+                                       // and every other member is empty or 0
+
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Fits the polynomial of the given degree to the samples. A degree that is
+// not below the number of samples (the one-sample column included) has no
+// fit and gives tooFewForDegreeMessage().
+LsmResult mnk(std::span<const double> samples, size_t degree);
+
+// "Too few numbers in column for this degree!"
+QString tooFewForDegreeMessage();
