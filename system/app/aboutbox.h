@@ -1,0 +1,10 @@
+#pragma once
+#include <QDialog>
+
+// The modal "About" box.
+class AboutBox : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit AboutBox(QWidget *parent = nullptr);
+};

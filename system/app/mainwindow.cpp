@@ -1,0 +1,365 @@
+#include "mainwindow.h"
+
+#include "aboutbox.h"
+#include "dialogs.h"
+#include "fiveschedulesview.h"
+#include "optionswindow.h"
+#include "phaseview.h"
+#include "pseudophaseview.h"
+#include "scheduleview.h"
+#include "tableloader.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <exception>
+
+// The icons live in a static library, whose resources are not registered by themselves.
+static void initResources()
+{
+    Q_INIT_RESOURCE(system);
+}
+
+namespace {
+
+const QString kCaption = QStringLiteral("\"TARVELO\" system");
+
+// The open dialog's filters; the chosen one decides the reader, whatever
+// the file's extension.
+const QString kExcelFilter = QStringLiteral("Excel files (*.xls *.xlsx)");
+const QString kDataBaseFilter = QStringLiteral("TARVELO system data base (*.tsdb)");
+const QString kTextFilter = QStringLiteral("TXT (*.txt)");
+
+TableFileKind kindOfFilter(const QString &filter)
+{
+    if (filter == kExcelFilter)
+        return TableFileKind::Spreadsheet;
+    if (filter == kTextFilter)
+        return TableFileKind::Text;
+    return TableFileKind::DataBase;
+}
+
+} // namespace
+
+MainWindow::MainWindow(Dialogs &dialogs, const QString &programFolder, QWidget *parent)
+    : QMainWindow(parent)
+    , m_dialogs(dialogs)
+    , m_programFolder(programFolder)
+    , m_actions(MainActions::create(this))
+    , m_context{m_state, [this]() -> const Table & { return m_grid.table(); }, dialogs, m_actions, this,
+                [this](bool enabled) { m_options->setLanguageGroupEnabled(enabled); },
+                [this](QWidget *except, bool enabled) { setConstructButtonsEnabled(except, enabled); }}
+{
+    initResources();
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(kCaption);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/tarvelo.svg")));
+    setMinimumSize(800, 500);
+    resize(934, 657);
+
+    m_options = std::make_unique<OptionsWindow>();
+    buildToolBar();
+    buildTabs();
+    buildMenus();
+    connectActions();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildToolBar()
+{
+    m_toolBar = addToolBar(QStringLiteral("ToolBar1"));
+    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setIconSize(QSize(32, 32));
+    m_toolBar->setFixedHeight(38);
+    m_toolBar->setContextMenuPolicy(Qt::PreventContextMenu);
+    auto add = [this](QAction *action) {
+        m_toolBar->addAction(action);
+        m_toolBar->widgetForAction(action)->setFixedSize(39, 38);
+    };
+    add(m_actions.OpenAction);
+    add(m_actions.OpenProjectAction);
+    m_toolBar->addSeparator();
+    add(m_actions.SaveProjectAction);
+    add(m_actions.SaveToBitmapAction);
+    add(m_actions.PrintAction);
+    m_toolBar->addSeparator();
+    add(m_actions.OptionsAction);
+    add(m_actions.HelpAction);
+    // The "Save project" button alone shows no tool tip.
+    m_toolBar->widgetForAction(m_actions.SaveProjectAction)->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && watched == m_toolBar->widgetForAction(m_actions.SaveProjectAction))
+        return true;
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::buildMenus()
+{
+    QMenu *file = menuBar()->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("File1"));
+    file->addAction(m_actions.OpenAction);
+    file->addAction(m_actions.OpenProjectAction);
+    file->addAction(m_actions.SaveProjectAction);
+    file->addAction(m_actions.SaveProjectasAction);
+    // The menu names the picture command differently from its tool button.
+    QAction *saveAsPicture = file->addAction(m_actions.SaveToBitmapAction->icon(), QStringLiteral("&Save as a picture"));
+    saveAsPicture->setObjectName(QStringLiteral("Saveasapicture1"));
+    saveAsPicture->setShortcut(m_actions.SaveToBitmapAction->shortcut());
+    saveAsPicture->setShortcutContext(Qt::WidgetShortcut); // the action itself owns the key
+    connect(saveAsPicture, &QAction::triggered, this, [this] { executeAction(m_actions.SaveToBitmapAction); });
+    connect(m_actions.SaveToBitmapAction, &QAction::enabledChanged, saveAsPicture, &QAction::setEnabled);
+    file->addAction(m_actions.PrintAction);
+    file->addSeparator();
+    file->addAction(m_actions.ExitAction);
+
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("Edit"));
+    edit->setObjectName(QStringLiteral("Edit1"));
+    edit->addAction(m_actions.UndoAction);
+    edit->addAction(m_actions.RedoAction);
+
+    QMenu *tools = menuBar()->addMenu(QStringLiteral("Tools"));
+    tools->setObjectName(QStringLiteral("ools1"));
+    QAction *converter = tools->addAction(QStringLiteral("TARVELO converter"));
+    converter->setObjectName(QStringLiteral("Converter1"));
+    QAction *plotwright = tools->addAction(QStringLiteral("Plotwright"));
+    plotwright->setObjectName(QStringLiteral("Plotwright1"));
+    auto start = [this](const QString &program) {
+        const QString path = m_programFolder + QLatin1Char('/') + program;
+        if (QFileInfo::exists(path) && !QProcess::startDetached(path, {}))
+            showError(QStringLiteral("Cannot start \"%1\".").arg(path));
+    };
+    connect(converter, &QAction::triggered, this, [start] { start(QStringLiteral("TARVELO_converter")); });
+    connect(plotwright, &QAction::triggered, this, [start] { start(QStringLiteral("Plotwright")); });
+
+    QMenu *service = menuBar()->addMenu(QStringLiteral("Service"));
+    service->setObjectName(QStringLiteral("Service1"));
+    service->addAction(m_actions.OptionsAction);
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("Help"));
+    help->setObjectName(QStringLiteral("Help1"));
+    help->addAction(m_actions.HelpAction);
+    help->addAction(m_actions.AboutAction);
+}
+
+void MainWindow::buildTabs()
+{
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    setCentralWidget(m_pages);
+
+    auto *dataBase = new QWidget;
+    dataBase->setObjectName(QStringLiteral("TabSheet1"));
+    m_gridView = new QTableView(dataBase);
+    m_gridView->setObjectName(QStringLiteral("StringGrid1"));
+    m_gridView->setModel(&m_grid);
+    m_gridView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // No fixed rows or columns: row 0 holds the names like any other row.
+    m_gridView->horizontalHeader()->hide();
+    m_gridView->verticalHeader()->hide();
+    // Fixed row heights keep a jump through a million rows cheap.
+    m_gridView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_gridView->verticalHeader()->setDefaultSectionSize(20);
+    m_gridView->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_gridView->horizontalHeader()->setDefaultSectionSize(96);
+    auto *dataBaseLayout = new QVBoxLayout(dataBase);
+    dataBaseLayout->setContentsMargins(0, 0, 0, 0);
+    dataBaseLayout->addWidget(m_gridView);
+
+    m_schedule = new ScheduleView(m_context);
+    m_phase = new PhaseView(m_context);
+    m_pseudo = new PseudoPhaseView(m_context);
+    m_five = new FiveSchedulesView(m_context);
+
+    m_pages->addTab(dataBase, QStringLiteral("Data Base"));
+    m_pages->addTab(m_schedule, QStringLiteral("Schedule"));
+    m_pages->addTab(m_phase, QStringLiteral("Phase portrait"));
+    m_pages->addTab(m_pseudo, QStringLiteral("Pseudo-phase portait"));
+    m_pages->addTab(m_five, QStringLiteral("5 Schedules"));
+    m_pages->setCurrentIndex(1);
+}
+
+void MainWindow::connectActions()
+{
+    auto bind = [this](QAction *action, void (MainWindow::*handler)()) {
+        connect(action, &QAction::triggered, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    };
+    bind(m_actions.OpenAction, &MainWindow::OpenActionExecute);
+    bind(m_actions.ExitAction, &MainWindow::ExitActionExecute);
+    bind(m_actions.AboutAction, &MainWindow::AboutActionExecute);
+}
+
+QList<GraphView *> MainWindow::views() const
+{
+    return {m_schedule, m_phase, m_pseudo, m_five};
+}
+
+void MainWindow::setConstructButtonsEnabled(QWidget *except, bool enabled)
+{
+    for (GraphView *view : views()) {
+        if (view != except)
+            view->constructButton()->setEnabled(enabled);
+    }
+}
+
+void MainWindow::guarded(const std::function<void()> &command)
+{
+    try {
+        command();
+    } catch (const std::bad_alloc &) {
+        showError(QStringLiteral("Out of memory."));
+    } catch (const std::exception &e) {
+        showError(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void MainWindow::showError(const QString &text)
+{
+    m_dialogs.error(this, text);
+}
+
+void MainWindow::FormCreate(const QStringList &arguments)
+{
+    m_about = std::make_unique<AboutBox>();
+    if (arguments.isEmpty() || !QFileInfo(arguments.constFirst()).isFile())
+        return;
+    const QString path = arguments.constFirst();
+    m_state.DataLoaded = true;
+    m_state.ProjectLog.clear();
+
+    const TableFileKind kind = kindOfExtension(path);
+    if (kind == TableFileKind::Spreadsheet || kind == TableFileKind::DataBase || kind == TableFileKind::Text) {
+        QString error;
+        std::optional<Table> table = loadTable(path, kind, &error);
+        if (!table) {
+            showError(error);
+            return;
+        }
+        replaceTable(std::move(*table));
+        ZapolnenieComboboxov();
+        m_schedule->constructButton()->setEnabled(true);
+    }
+    m_five->constructButton()->setEnabled(true);
+    setWindowTitle(kCaption + QStringLiteral(" - ") + QFileInfo(path).fileName());
+    m_phase->constructButton()->setEnabled(true);
+    m_pseudo->constructButton()->setEnabled(true);
+    m_actions.SaveProjectasAction->setEnabled(true);
+    m_actions.SaveProjectAction->setEnabled(false);
+}
+
+void MainWindow::replaceTable(Table table)
+{
+    m_state.TableColCount = table.columnCount();
+    m_state.TableRowCount = table.rowCount();
+    m_grid.setTable(std::move(table));
+}
+
+void MainWindow::ZapolnenieComboboxov()
+{
+    QStringList names;
+    const Table &t = m_grid.table();
+    names.reserve(qsizetype(t.columnCount()));
+    for (size_t column = 0; column < t.columnCount(); ++column)
+        names.append(t.cell(column, 0));
+    for (GraphView *view : views())
+        view->fillColumnLists(names);
+}
+
+void MainWindow::emptyColumnLists()
+{
+    for (GraphView *view : views())
+        view->clearColumnLists();
+}
+
+void MainWindow::abortAnimations()
+{
+    for (GraphView *view : views())
+        view->abortAnimation();
+}
+
+void MainWindow::OpenActionExecute()
+{
+    QString filter;
+    const QString path = m_dialogs.openFileName(this, QStringLiteral("Open"),
+                                                kExcelFilter + QStringLiteral(";;") + kDataBaseFilter
+                                                    + QStringLiteral(";;") + kTextFilter,
+                                                &filter);
+    if (path.isEmpty())
+        return;
+
+    // The new table is read first: a load that fails leaves the window as it was.
+    QString error;
+    std::optional<Table> table = loadTable(path, kindOfFilter(filter), &error);
+    if (!table) {
+        showError(error);
+        return;
+    }
+
+    if (m_state.DataLoaded) {
+        abortAnimations();
+        executeAction(m_actions.ClearAction);
+        emptyColumnLists();
+        m_actions.RedoAction->setEnabled(false);
+    }
+    replaceTable(std::move(*table));
+    ZapolnenieComboboxov();
+    for (GraphView *view : views())
+        view->constructButton()->setEnabled(true);
+    m_state.DataLoaded = true;
+    setWindowTitle(kCaption + QStringLiteral(" - ") + QFileInfo(path).fileName());
+    m_options->setLanguageGroupEnabled(true);
+    m_state.ProjectLog.clear();
+    m_state.CurrentFileName.clear();
+    m_actions.SaveProjectasAction->setEnabled(true);
+    ClearC2C3();
+}
+
+void MainWindow::ClearC2C3()
+{
+    m_phase->clearPortrait();
+    m_pseudo->clearPortrait();
+    // A portrait that is no longer shown is not saved with a project.
+    m_state.PhaseBuilt = false;
+    m_state.PseudoBuilt = false;
+}
+
+void MainWindow::ExitActionExecute()
+{
+    close();
+}
+
+void MainWindow::AboutActionExecute()
+{
+    m_about->exec();
+}
+
+void MainWindow::FormResize()
+{
+    for (GraphView *view : views())
+        view->layoutForTab(view->size());
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // No tick may run on a window that is going away.
+    abortAnimations();
+    QMainWindow::closeEvent(event);
+}

@@ -1,0 +1,101 @@
+#pragma once
+#include "mainactions.h"
+#include "systemstate.h"
+#include "tablemodel.h"
+#include "viewcontext.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+
+class AboutBox;
+class Dialogs;
+class FiveSchedulesView;
+class GraphView;
+class OptionsWindow;
+class PhaseView;
+class PseudoPhaseView;
+class QTabWidget;
+class QTableView;
+class QToolBar;
+class ScheduleView;
+
+// TARVELO_system's main window (TForm1): the tool bar, the menus, the five
+// tabs and the commands that belong to the frame. Each tab's work is done by
+// its view; the window owns the shared state and the loaded table.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // programFolder: where the program's Languages/ and Help/ folders and its
+    // companion programs are.
+    MainWindow(Dialogs &dialogs, const QString &programFolder, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Creates the owned windows and opens the file named by the first
+    // argument, if it exists (the arguments after the program name).
+    void FormCreate(const QStringList &arguments);
+
+    SystemState &state() { return m_state; }
+    const Table &table() const { return m_grid.table(); }
+    MainActions &actions() { return m_actions; }
+    OptionsWindow &optionsWindow() { return *m_options; }
+    ScheduleView &scheduleView() { return *m_schedule; }
+    PhaseView &phaseView() { return *m_phase; }
+    PseudoPhaseView &pseudoPhaseView() { return *m_pseudo; }
+    FiveSchedulesView &fiveSchedulesView() { return *m_five; }
+    QTabWidget &pageControl() { return *m_pages; }
+
+    // Applies the size rules to every tab.
+    void FormResize();
+
+    // Fills the nine column lists from row 0 of the table.
+    void ZapolnenieComboboxov();
+
+    // Empties the phase and pseudo-phase portraits (a new table or project).
+    void ClearC2C3();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildToolBar();
+    void buildMenus();
+    void buildTabs();
+    void connectActions();
+
+    void OpenActionExecute();
+    void ExitActionExecute();
+    void AboutActionExecute();
+
+    // Replaces the table and resets what belonged to the previous one.
+    void replaceTable(Table table);
+    void emptyColumnLists();
+    // Stops whatever animation runs, as its Abort would.
+    void abortAnimations();
+    // Runs a command; an exception it throws is shown in the error box.
+    void guarded(const std::function<void()> &command);
+    void showError(const QString &text);
+
+    QList<GraphView *> views() const;
+    void setConstructButtonsEnabled(QWidget *except, bool enabled);
+
+    Dialogs &m_dialogs;
+    QString m_programFolder;
+    SystemState m_state;
+    TableModel m_grid;
+    MainActions m_actions;
+    ViewContext m_context;
+
+    QToolBar *m_toolBar = nullptr;
+    QTabWidget *m_pages = nullptr;
+    QTableView *m_gridView = nullptr;
+    ScheduleView *m_schedule = nullptr;
+    PhaseView *m_phase = nullptr;
+    PseudoPhaseView *m_pseudo = nullptr;
+    FiveSchedulesView *m_five = nullptr;
+    std::unique_ptr<OptionsWindow> m_options;
+    std::unique_ptr<AboutBox> m_about;
+};

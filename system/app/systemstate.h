@@ -1,0 +1,63 @@
+#pragma once
+#include "lsm.h"
+#include "spline.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstddef>
+#include <vector>
+
+// The main window's shared variables: one instance, owned by the window and
+// handed to the views by reference. All views share the extracted column and
+// the animation position, which is why only one construction or animation
+// runs at a time.
+struct SystemState
+{
+    // The loaded table's bookkeeping.
+    bool DataLoaded = false;       // a table or project has been opened
+    QString CurrentFileName;       // the project file "Save project" writes; empty: ask
+    size_t TableColCount = 1;
+    size_t TableRowCount = 1;
+    // Four lines per Schedule graph shown: column index, smoothing code
+    // ("1" No, "2" LSM, "3" Spline), derivative "1"/"0", degree.
+    QStringList ProjectLog;
+
+    // The last extracted column.
+    std::vector<double> Samples;
+    size_t SampleCount = 0;        // points of the curve being drawn (spline points while one animates)
+    double SamplesMaxAbs = 0.0;
+
+    // The last smoothing results, shared by the views that draw them.
+    LsmResult Lsm;
+    SplineResult Spline;
+
+    // Animation position, whichever view runs it.
+    size_t PointIndex = 0;
+    size_t SubStep = 0;
+
+    // Schedule view: next free series slot (6 = full) and the last
+    // construction, which Redo repeats.
+    int SeriesSlot = 0;
+    size_t LastColumn = 0;
+    int LastDegree = 7;
+    int LastSmoothing = 1;         // 1 LSM, 2 Spline, 3 No
+    bool LastDerivative = false;
+
+    // Phase portrait as last built (smoothing 1 LSM, 2 Spline).
+    bool PhaseBuilt = false;
+    size_t PhaseColumn = 0;
+    int PhaseSmoothing = 1;
+    int PhaseDegree = 7;
+
+    // Pseudo-phase portrait as last built.
+    bool PseudoBuilt = false;
+    size_t PseudoXColumn = 0;
+    size_t PseudoYColumn = 0;
+    int PseudoSmoothing = 1;
+    int PseudoDegree = 7;
+
+    // Window settings.
+    int FiveChartsLeft = 204;
+    QString Language;              // "Eng" or "Rus"; empty counts as "Eng"
+};

@@ -1,0 +1,24 @@
+#pragma once
+#include <QStringList>
+#include <QWidget>
+
+class QPushButton;
+
+// What the main window needs of every tab that draws graphs.
+class GraphView : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+    // The view's "Construct" button.
+    virtual QPushButton *constructButton() const = 0;
+    // Appends the column names to the view's column lists and selects the
+    // first entry; clearColumnLists() empties them.
+    virtual void fillColumnLists(const QStringList &names) = 0;
+    virtual void clearColumnLists() = 0;
+    // Applies the size rules of the tab, whose client size is given.
+    virtual void layoutForTab(QSize tab) = 0;
+    // Stops a running animation as its Abort does; nothing when none runs.
+    virtual void abortAnimation() = 0;
+};

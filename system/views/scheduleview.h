@@ -1,0 +1,116 @@
+#pragma once
+#include "graphview.h"
+#include "viewcontext.h"
+
+#include <QTimer>
+#include <array>
+
+class ChartZoom;
+class QCheckBox;
+class QComboBox;
+class QCPGraph;
+class QCPItemStraightLine;
+class QCustomPlot;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class UpDown;
+
+// The "Schedule" tab: columns against time, up to six graphs on Chart1,
+// drawn at once or animated, with Undo, Redo and Clear.
+class ScheduleView : public GraphView
+{
+    Q_OBJECT
+public:
+    explicit ScheduleView(ViewContext &context, QWidget *parent = nullptr);
+
+    QPushButton *constructButton() const override { return m_consGraph; }
+    void fillColumnLists(const QStringList &names) override;
+    void clearColumnLists() override;
+    void layoutForTab(QSize tab) override;
+    void abortAnimation() override;
+
+    void consGraphClick();
+    void Timer1Timer();
+    void UndoActionExecute();
+    void RedoActionExecute();
+    void ClearActionExecute();
+    void AbortActionExecute();
+    void SSActionExecute();
+
+    // Look settings switched by the Options window.
+    void setLegendVisible(bool visible);
+    void setFatLines(bool fat);
+
+    bool isAnimating() const { return m_animating; }
+    QCustomPlot *chart() const { return m_chart; }
+    QCPGraph *series(int slot) const { return m_series[size_t(slot)]; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    enum class Smoothing { No, Lsm, Spline };
+    // The curve being drawn: its values, their scale and the x of point i.
+    struct Curve
+    {
+        const double *y = nullptr;
+        double scale = 0.0;
+        size_t count = 0;      // points of the curve
+        double xDivisor = 1.0; // x = i / xDivisor
+    };
+
+    void buildControls();
+    void connectControls();
+    Smoothing smoothing() const;
+    Curve currentCurve() const;
+    // Gives back the controls a construction took away, as after an empty column.
+    void restoreAfterFailure();
+    void restoreSmoothingControls();
+    void graph(const QString &columnName);
+    void drawPoints(size_t from, size_t to);
+    void timerend();
+    void clearSlot(int slot);
+    void removeLastLogRecord();
+    void requestReplot();
+    void applySmoothingChoice();
+    void CheckBox1Click();
+    void Chart1Zoom();
+    void Chart1UndoZoom();
+
+    ViewContext &m_context;
+    SystemState &m_state;
+
+    QComboBox *m_ComboBox1 = nullptr;
+    QRadioButton *m_RadioButton1 = nullptr; // LSM
+    QRadioButton *m_RadioButton2 = nullptr; // Spline
+    QRadioButton *m_RadioButton3 = nullptr; // No
+    QCheckBox *m_CheckBox5 = nullptr;       // Derivative
+    UpDown *m_UpDown2 = nullptr;
+    QLabel *m_Label11 = nullptr;
+    QCheckBox *m_CheckBox1 = nullptr;       // Animate:
+    QSlider *m_TrackBar1 = nullptr;
+    QLabel *m_Label12 = nullptr;
+    QProgressBar *m_ProgressBar1 = nullptr;
+    QPushButton *m_consGraph = nullptr;
+    QGroupBox *m_GroupBox2 = nullptr;
+    QGroupBox *m_GroupBox3 = nullptr;
+    QLabel *m_Label4 = nullptr;
+    QLabel *m_Label5 = nullptr;
+    QCustomPlot *m_chart = nullptr;
+    QCPItemStraightLine *m_zeroLine = nullptr;
+    ChartZoom *m_zoom = nullptr;
+    QMenu *m_popup = nullptr;
+    std::array<QCPGraph *, 6> m_series{};
+
+    QTimer m_Timer1;
+    QTimer m_replotTimer;
+    bool m_animating = false;
+    bool m_animationLogged = false;
+    Curve m_curve;
+    bool m_curveIsSpline = false;
+};
