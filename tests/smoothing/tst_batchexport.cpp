@@ -1,0 +1,212 @@
+#include "batchexport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Each case runs the command on small files written into a fresh folder. In
+// the arguments, {db} is a two-column data base (Time 0 1 2 3, U 1 3 5 7),
+// {one} a data base whose column Single holds one number, {txt} a text
+// column with a cell that is no number, {points} a text column written with
+// decimal points and a gap, {missing} a file that does not exist,
+// and {out} the file to write.
+class BatchExportTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void writesTheColumn_data();
+    void writesTheColumn();
+    void failures_data();
+    void failures();
+    void failureKeepsThePreviousOutput();
+
+private:
+    QStringList arguments(const QStringList &pattern) const;
+    QString outputPath() const { return m_dir->filePath(QStringLiteral("out.txt")); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What the command should have done besides the exit code: its message.
+QString messageOf(const QStringList &arguments)
+{
+    QString error;
+    const std::optional<BatchExportRequest> request = parseBatchExportArguments(arguments, &error);
+    if (request && exportColumn(*request, &error))
+        return QString();
+    return error;
+}
+
+QByteArray lines(const QList<QByteArray> &texts)
+{
+    QByteArray bytes;
+    for (const QByteArray &text : texts)
+        bytes += text + "\r\n";
+    return bytes;
+}
+
+} // namespace
+
+void BatchExportTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    writeFile(m_dir->filePath(QStringLiteral("table.tsdb")),
+              "2\r\n5\r\nTime\r\n0\r\n1\r\n2\r\n3\r\nU\r\n1\r\n3\r\n5\r\n7\r\n");
+    writeFile(m_dir->filePath(QStringLiteral("one.TSDB")), "1\r\n2\r\nSingle\r\n4,5\r\n");
+    writeFile(m_dir->filePath(QStringLiteral("column.txt")), "Signal\r\n1\r\nn/a\r\n3\r\n");
+    writeFile(m_dir->filePath(QStringLiteral("points.TXT")), "Level\r\n1.25\r\n-0.5\r\n\r\n8\r\n");
+}
+
+QStringList BatchExportTest::arguments(const QStringList &pattern) const
+{
+    QStringList result;
+    for (QString argument : pattern) {
+        argument.replace(QStringLiteral("{db}"), m_dir->filePath(QStringLiteral("table.tsdb")));
+        argument.replace(QStringLiteral("{one}"), m_dir->filePath(QStringLiteral("one.TSDB")));
+        argument.replace(QStringLiteral("{txt}"), m_dir->filePath(QStringLiteral("column.txt")));
+        argument.replace(QStringLiteral("{points}"), m_dir->filePath(QStringLiteral("points.TXT")));
+        argument.replace(QStringLiteral("{missing}"), m_dir->filePath(QStringLiteral("none.tsdb")));
+        argument.replace(QStringLiteral("{csv}"), m_dir->filePath(QStringLiteral("table.csv")));
+        argument.replace(QStringLiteral("{out}"), outputPath());
+        result << argument;
+    }
+    return result;
+}
+
+void BatchExportTest::writesTheColumn_data()
+{
+    QTest::addColumn<QStringList>("pattern");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("raw column by index")
+        << QStringList{"--export", "{out}", "--column", "1", "--smoothing", "no", "{db}"}
+        << lines({"U", "1", "3", "5", "7"});
+    QTest::newRow("raw column by name, decimal comma")
+        << QStringList{"--export", "{out}", "--column", "Single", "--smoothing", "no", "{one}"}
+        << lines({"Single", "4,5"});
+    QTest::newRow("raw text column: points become commas, the gap ends it")
+        << QStringList{"--export", "{out}", "--column", "0", "--smoothing", "no", "{points}"}
+        << lines({"Level", "1,25", "-0,5"});
+    QTest::newRow("least squares line by name")
+        << QStringList{"--export", "{out}", "--column", "U", "--smoothing", "lsm", "--degree", "1", "{db}"}
+        << lines({"U", "1", "3", "5", "7"});
+    QTest::newRow("least squares derivative, options after the input")
+        << QStringList{"{db}", "--column", "U", "--degree", "2", "--derivative", "--export", "{out}"}
+        << lines({"U", "2", "2", "2", "2"});
+    QTest::newRow("spline derivative of a line")
+        << QStringList{"--export", "{out}", "--column", "0", "--smoothing", "spline", "--derivative", "{db}"}
+        << lines(QList<QByteArray>{"Time"} + QList<QByteArray>(150, "1"));
+}
+
+void BatchExportTest::writesTheColumn()
+{
+    QFETCH(QStringList, pattern);
+    QFETCH(QByteArray, expected);
+
+    QCOMPARE(runBatchExport(arguments(pattern)), kBatchExportOk);
+    QCOMPARE(readFile(outputPath()), expected);
+}
+
+void BatchExportTest::failures_data()
+{
+    QTest::addColumn<QStringList>("pattern");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message"); // the start of the message; {…} as in the arguments
+
+    QTest::newRow("default lsm of degree 7 on four samples")
+        << QStringList{"--export", "{out}", "--column", "U", "{db}"}
+        << kBatchExportFailed << "Too few numbers in column for this degree!";
+    QTest::newRow("degree too high")
+        << QStringList{"--export", "{out}", "--column", "U", "--degree", "4", "{db}"}
+        << kBatchExportFailed << "Too few numbers in column for this degree!";
+    QTest::newRow("spline of one sample")
+        << QStringList{"--export", "{out}", "--column", "0", "--smoothing", "spline", "{one}"}
+        << kBatchExportFailed << "Too few numbers in column for a spline!";
+    QTest::newRow("cell that is no number")
+        << QStringList{"--export", "{out}", "--column", "Signal", "--smoothing", "no", "{txt}"}
+        << kBatchExportFailed << "'n/a' is not a valid floating point value";
+    QTest::newRow("missing file")
+        << QStringList{"--export", "{out}", "--column", "0", "{missing}"}
+        << kBatchExportFailed << "Cannot open file \"{missing}\"";
+    QTest::newRow("unknown extension")
+        << QStringList{"--export", "{out}", "--column", "0", "{csv}"}
+        << kBatchExportFailed << "\"{csv}\" is not a spreadsheet, data base or text file.";
+    QTest::newRow("column index past the table")
+        << QStringList{"--export", "{out}", "--column", "2", "{db}"}
+        << kBatchExportFailed << "There is no column \"2\" in \"{db}\", which has 2 columns.";
+    QTest::newRow("column index too large for any table")
+        << QStringList{"--export", "{out}", "--column", "99999999999999999999999", "{db}"}
+        << kBatchExportFailed << "There is no column \"99999999999999999999999\"";
+    QTest::newRow("unknown column name")
+        << QStringList{"--export", "{out}", "--column", "V", "{db}"}
+        << kBatchExportFailed << "There is no column \"V\" in \"{db}\"";
+    QTest::newRow("derivative of the raw column")
+        << QStringList{"--export", "{out}", "--column", "U", "--smoothing", "no", "--derivative", "{db}"}
+        << kBatchExportBadUsage << "--derivative needs --smoothing lsm or spline";
+    QTest::newRow("unknown smoothing")
+        << QStringList{"--export", "{out}", "--column", "U", "--smoothing", "Spline", "{db}"}
+        << kBatchExportBadUsage << "--smoothing is no, lsm or spline, not \"Spline\".";
+    QTest::newRow("degree above 10")
+        << QStringList{"--export", "{out}", "--column", "U", "--degree", "11", "{db}"}
+        << kBatchExportBadUsage << "--degree is a whole number from 1 to 10, not \"11\".";
+    QTest::newRow("degree that is no number")
+        << QStringList{"--export", "{out}", "--column", "U", "--degree", "-3", "{db}"}
+        << kBatchExportBadUsage << "--degree is a whole number from 1 to 10, not \"-3\".";
+    QTest::newRow("no input file")
+        << QStringList{"--export", "{out}", "--column", "U"}
+        << kBatchExportBadUsage << "Name the file to read";
+    QTest::newRow("two input files")
+        << QStringList{"--export", "{out}", "--column", "U", "{db}", "{one}"}
+        << kBatchExportBadUsage << "Name one file to read";
+    QTest::newRow("no column")
+        << QStringList{"--export", "{out}", "{db}"}
+        << kBatchExportBadUsage << "Name the column";
+    QTest::newRow("export without a file name")
+        << QStringList{"--column", "U", "{db}", "--export"}
+        << kBatchExportBadUsage << "Missing value after '--export'.";
+    QTest::newRow("unknown option")
+        << QStringList{"--export", "{out}", "--column", "U", "--degre", "3", "{db}"}
+        << kBatchExportBadUsage << "Unknown option 'degre'.";
+}
+
+void BatchExportTest::failures()
+{
+    QFETCH(QStringList, pattern);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+
+    const QStringList args = arguments(pattern);
+    QCOMPARE(runBatchExport(args), exitCode);
+    QVERIFY(!QFile::exists(outputPath()));
+    const QString shown = messageOf(args);
+    const QString expected = arguments({message}).front();
+    QVERIFY2(shown.startsWith(expected), qPrintable(shown));
+}
+
+void BatchExportTest::failureKeepsThePreviousOutput()
+{
+    writeFile(outputPath(), "earlier\r\n");
+    QCOMPARE(runBatchExport(arguments({"--export", "{out}", "--column", "U", "--degree", "9", "{db}"})),
+             kBatchExportFailed);
+    QCOMPARE(readFile(outputPath()), QByteArray("earlier\r\n"));
+}
+
+QTEST_GUILESS_MAIN(BatchExportTest)
+#include "tst_batchexport.moc"
