@@ -63,13 +63,38 @@ std::optional<size_t> parseCount(std::string_view text)
     return value;
 }
 
+bool DataBaseBodyBuilder::addLine(std::string_view line)
+{
+    // A non-numeric line (a column name) starts the next column; the first
+    // body line never advances, so the first column starts there even
+    // without a name.
+    const bool startsColumn = !m_first && !numberformat::isNumber(line);
+    const size_t column = startsColumn ? m_column + 1 : m_column;
+    if (m_table.columnBytes(column) + line.size() > Table::kMaxColumnBytes)
+        return false;
+    if (startsColumn) {
+        m_column = column;
+        m_row = 0;
+    }
+    m_first = false;
+    m_table.setCell(m_column, m_row, line);
+    ++m_row;
+    return true;
+}
+
+Table DataBaseBodyBuilder::take(size_t declaredColumns, size_t declaredRows)
+{
+    Table table = std::move(m_table);
+    table.resize(std::max(declaredColumns, table.columnCount()), std::max(declaredRows, table.rowCount()));
+    table.squeeze();
+    return table;
+}
+
 std::optional<Table> LoadDataBase(const QString &path, QString *error)
 {
-    Table table;
+    DataBaseBodyBuilder body;
     size_t declared[2] = {0, 0}; // column count, row count
     size_t linesRead = 0;
-    size_t column = 0;
-    size_t row = 0;
     QString failure;
 
     const bool read = textfile::forEachLine(path, [&](std::string_view line, size_t lineNumber) {
@@ -83,16 +108,10 @@ std::optional<Table> LoadDataBase(const QString &path, QString *error)
             declared[lineNumber - 1] = *count;
             return true;
         }
-        if (lineNumber > 3 && !numberformat::isNumber(line)) {
-            ++column;
-            row = 0;
-        }
-        if (table.columnBytes(column) + line.size() > Table::kMaxColumnBytes) {
+        if (!body.addLine(line)) {
             failure = columnTooLargeMessage(path, lineNumber);
             return false;
         }
-        table.setCell(column, row, line);
-        ++row;
         return true;
     }, error);
     if (!read)
@@ -104,10 +123,7 @@ std::optional<Table> LoadDataBase(const QString &path, QString *error)
             *error = failure;
         return std::nullopt;
     }
-    // The declared counts, grown to hold every cell that was read.
-    table.resize(std::max(declared[0], table.columnCount()), std::max(declared[1], table.rowCount()));
-    table.squeeze();
-    return table;
+    return body.take(declared[0], declared[1]);
 }
 
 std::optional<Table> LoadTextColumn(const QString &path, QString *error)
@@ -138,6 +154,11 @@ void appendDataBaseLines(const Table &table, textfile::Writer &writer)
 {
     writer.addLine(QString::number(table.columnCount()));
     writer.addLine(QString::number(table.rowCount()));
+    appendDataBaseBody(table, writer);
+}
+
+void appendDataBaseBody(const Table &table, textfile::Writer &writer)
+{
     std::string cleaned;
     for (size_t c = 0; c < table.storedColumns(); ++c) {
         for (size_t r = 0; r < table.storedRows(c); ++r) {

@@ -18,6 +18,24 @@
 // caller's table is untouched. Messages name the file and, for a bad line,
 // its number and text.
 
+// Builds a table from data base body lines with the cell rule above. Shared
+// by the data base reader and the project reader, whose body has the same form.
+class DataBaseBodyBuilder
+{
+public:
+    // Adds the next body line. Returns false (and adds nothing) when its column
+    // would hold more than Table::kMaxColumnBytes of text.
+    bool addLine(std::string_view line);
+    // The table, its dimensions the declared counts grown to hold every cell.
+    Table take(size_t declaredColumns, size_t declaredRows);
+
+private:
+    Table m_table;
+    size_t m_column = 0;
+    size_t m_row = 0;
+    bool m_first = true;
+};
+
 // Cells outside the declared counts are kept and the table grows to hold
 // them. A count that is not a whole number, is negative or exceeds 2^31
 // stops the load.
@@ -26,10 +44,13 @@ std::optional<Table> LoadDataBase(const QString &path, QString *error);
 // An empty file gives one empty cell.
 std::optional<Table> LoadTextColumn(const QString &path, QString *error);
 
-// Appends the table as data base lines: the two counts, then every cell that
-// holds more than blanks. A line break inside a cell becomes a blank, so a
-// cell never splits into two lines and shifts the columns after it.
+// Appends the table as data base lines: the two counts, then the body.
 void appendDataBaseLines(const Table &table, textfile::Writer &writer);
+
+// Appends the body alone: every cell that holds more than blanks, column by
+// column. A line break inside a cell becomes a blank, so a cell never splits
+// into two lines and shifts the columns after it.
+void appendDataBaseBody(const Table &table, textfile::Writer &writer);
 
 // Writes the table as a data base file under exactly the name given.
 bool SaveDataBase(const Table &table, const QString &path, QString *error);
