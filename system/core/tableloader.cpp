@@ -1,6 +1,7 @@
 #include "tableloader.h"
 
 #include "database.h"
+#include "spreadsheet.h"
 
 #include <QFileInfo>
 
@@ -30,9 +31,7 @@ std::optional<Table> loadTable(const QString &path, TableFileKind kind, QString 
     case TableFileKind::Text:
         return LoadTextColumn(path, error);
     case TableFileKind::Spreadsheet:
-        if (error)
-            *error = QStringLiteral("Reading spreadsheets is not available in this build: \"%1\".").arg(path);
-        return std::nullopt;
+        return ExcelToGrid(path, error);
     case TableFileKind::Project:
     case TableFileKind::Unknown:
         break;

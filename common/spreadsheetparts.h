@@ -1,0 +1,36 @@
+#pragma once
+#include <QByteArrayView>
+#include <orcus/types.hpp>
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace orcus {
+class zip_archive;
+class zip_archive_stream_blob;
+} // namespace orcus
+
+// The parts of a workbook's zip container, unpacked one at a time. Only for
+// containers that passed inspectZip(), whose figures bound every part.
+class ZipParts
+{
+public:
+    // Throws orcus::zip_error when the directory cannot be read.
+    explicit ZipParts(QByteArrayView bytes);
+    ~ZipParts();
+
+    bool has(std::string_view name) const;
+    // Throws orcus::zip_error when the part is missing or cannot be unpacked.
+    std::vector<unsigned char> read(std::string_view name) const;
+
+private:
+    std::unique_ptr<orcus::zip_archive_stream_blob> m_stream;
+    std::unique_ptr<orcus::zip_archive> m_archive;
+};
+
+// True when an XML element or attribute is in the namespace with this URI.
+inline bool inNamespace(orcus::xmlns_id_t ns, std::string_view uri)
+{
+    return ns && std::string_view(ns) == uri;
+}
