@@ -1,5 +1,6 @@
 #include "numberformat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -13,7 +14,9 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Scans the number grammar. On success copies the number with a decimal point
 // into ascii (for std::from_chars) and returns its length; returns -1 when the
-// text is not a number. With ascii == nullptr it only checks.
+// text is not a number. Without Copy it only checks: the loaders test every
+// line of a file, so that form must cost no more than the scan itself.
+template<bool Copy>
 long scan(std::string_view text, char *ascii, size_t capacity)
 {
     size_t i = 0;
@@ -28,7 +31,7 @@ long scan(std::string_view text, char *ascii, size_t capacity)
 
     size_t out = 0;
     auto put = [&](char c) {
-        if (ascii) {
+        if constexpr (Copy) {
             if (out >= capacity)
                 return false;
             ascii[out] = c;
@@ -86,7 +89,7 @@ long scan(std::string_view text, char *ascii, size_t capacity)
 
 bool isNumber(std::string_view text)
 {
-    return scan(text, nullptr, 0) >= 0;
+    return scan<false>(text, nullptr, 0) >= 0;
 }
 
 std::optional<double> parse(std::string_view text)
@@ -102,7 +105,7 @@ std::optional<double> parse(std::string_view text)
         buffer = heapBuffer.data();
         capacity = heapBuffer.size();
     }
-    const long length = scan(text, buffer, capacity);
+    const long length = scan<true>(text, buffer, capacity);
     if (length < 0)
         return std::nullopt;
     double value = 0.0;
@@ -112,10 +115,20 @@ std::optional<double> parse(std::string_view text)
     if (ec == std::errc::result_out_of_range) {
         // from_chars leaves the value alone on overflow and underflow; the
         // parser answers as a strtod would: infinity or zero, keeping the sign.
+        // The decimal exponent of the first significant digit tells them
+        // apart: a long run of digits overflows without any exponent part.
         const bool negative = buffer[0] == '-';
+        const char *begin = buffer;
+        const char *end = buffer + length;
         const char *e = static_cast<const char *>(std::memchr(buffer, 'e', size_t(length)));
-        const bool hugeExponent = e && e[1] != '-';
-        value = hugeExponent ? HUGE_VAL : 0.0;
+        long long magnitude = 0;
+        if (e)
+            std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), end, magnitude);
+        const char *mantissaEnd = e ? e : end;
+        const char *point = std::find(begin, mantissaEnd, '.');
+        const char *first = std::find_if(begin, mantissaEnd, [](char c) { return c >= '1' && c <= '9'; });
+        magnitude += first < point ? point - first - 1 : point - first;
+        value = magnitude >= 0 ? HUGE_VAL : 0.0;
         if (negative)
             value = -value;
     }

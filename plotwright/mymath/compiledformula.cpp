@@ -1,0 +1,504 @@
+#include "compiledformula.h"
+
+#include "arithmetic.h"
+#include "numberformat.h"
+#include "numbertext.h"
+#include "preparation.h"
+#include "textreducer.h"
+
+#include <cmath>
+
+namespace mymath {
+
+using preparation::isNumberChar;
+using preparation::kNegatedXPlaceholder;
+using preparation::kXPlaceholder;
+using Piece = CompiledFormula::Piece;
+using PieceKind = CompiledFormula::PieceKind;
+using PieceList = CompiledFormula::PieceList;
+using Operand = CompiledFormula::Operand;
+using OperandKind = CompiledFormula::OperandKind;
+
+namespace {
+
+// One character of the reduced text, or a maximal run of number characters.
+// Runs next to each other are always merged, as they are one text.
+struct Token {
+    bool isRun = false;
+    char32_t ch = 0;
+    PieceList run;
+};
+
+void appendPiece(PieceList &run, Piece piece)
+{
+    if (piece.kind == PieceKind::Chars && !run.empty() && run.back().kind == PieceKind::Chars)
+        run.back().chars += piece.chars;
+    else
+        run.push_back(std::move(piece));
+}
+
+void push(std::vector<Token> &tokens, Token token)
+{
+    if (token.isRun && !tokens.empty() && tokens.back().isRun) {
+        for (Piece &piece : token.run)
+            appendPiece(tokens.back().run, std::move(piece));
+    } else {
+        tokens.push_back(std::move(token));
+    }
+}
+
+Token runToken(Piece piece)
+{
+    Token token;
+    token.isRun = true;
+    token.run.push_back(std::move(piece));
+    return token;
+}
+
+std::vector<Token> tokenize(const std::u32string &text)
+{
+    std::vector<Token> tokens;
+    for (const char32_t c : text) {
+        if (!isNumberChar(c)) {
+            Token token;
+            token.ch = c;
+            tokens.push_back(std::move(token));
+            continue;
+        }
+        Piece piece{PieceKind::Chars, 0, std::string()};
+        if (c == kXPlaceholder)
+            piece.kind = PieceKind::X;
+        else if (c == kNegatedXPlaceholder)
+            piece.kind = PieceKind::NegatedX;
+        else
+            piece.chars.push_back(char(c));
+        push(tokens, runToken(std::move(piece)));
+    }
+    return tokens;
+}
+
+int priorityOf(char32_t c)
+{
+    switch (c) {
+    case U'^': return 1;
+    case U'&': case U'\\': return 2;
+    case U'*': case U'/': return 4;
+    case U'+': case U'-': return 5;
+    default: return 0;
+    }
+}
+
+Operation operationOf(char32_t c)
+{
+    switch (c) {
+    case U'^': return Operation::Power;
+    case U'&': case U'*': return Operation::Product;
+    case U'\\': case U'/': return Operation::Quotient;
+    case U'+': return Operation::Sum;
+    default: return Operation::Difference;
+    }
+}
+
+struct FunctionName {
+    std::u32string_view text;   // with its blank
+    Function function;
+};
+constexpr FunctionName kShortNames[] = {
+    {U"cos ", Function::Cos}, {U"sin ", Function::Sin}, {U"tan ", Function::Tan},
+    {U"ctg ", Function::Ctg}, {U"log ", Function::Log},
+};
+constexpr FunctionName kLongNames[] = {
+    {U"cosh ", Function::Cosh}, {U"sinh ", Function::Sinh},
+};
+
+// The reading of the reducer's final text: "~" at its start is a minus, any
+// other "~" is not part of a number.
+std::optional<double> readFinalText(std::string text, QString *error)
+{
+    if (!text.empty() && text.front() == '(')
+        text.erase(0, 1);
+    if (!text.empty() && text.back() == ')')
+        text.pop_back();
+    if (!text.empty() && text.front() == '~')
+        text.front() = '-';
+    return readNumberText(text, error);
+}
+
+} // namespace
+
+// Runs the reducer's steps on tokens: groups innermost and leftmost first,
+// priorities 1 to 5 within a group, leftmost first within a priority. Applying
+// an operation changes nothing to its left that could match again, so each
+// priority is one left-to-right sweep and the whole text one pass with a
+// stack of open groups.
+class FormulaCompiler
+{
+public:
+    explicit FormulaCompiler(CompiledFormula &formula) : m_formula(formula) {}
+
+    void compile(const std::u32string &text)
+    {
+        std::vector<Token> stack;
+        std::vector<size_t> opens;
+        for (Token &token : tokenize(text)) {
+            if (!token.isRun && token.ch == U')' && !opens.empty()) {
+                const size_t open = opens.back();
+                opens.pop_back();
+                std::vector<Token> group(std::make_move_iterator(stack.begin() + long(open) + 1),
+                                         std::make_move_iterator(stack.end()));
+                stack.resize(open);
+                for (Token &reduced : reduce(std::move(group), true))
+                    push(stack, std::move(reduced));
+                continue;
+            }
+            if (!token.isRun && token.ch == U'(')
+                opens.push_back(stack.size());
+            push(stack, std::move(token));
+        }
+
+        if (stack.empty()) {
+            m_formula.m_final = finalOperandFor(PieceList());
+            return;
+        }
+        if (stack.size() == 1 && stack.front().isRun) {
+            m_formula.m_final = finalOperandFor(stack.front().run);
+            return;
+        }
+        // Nothing is left to reduce: the reducer gives the text reduced once
+        // more, followed by the text itself, which is never a number.
+        std::vector<Token> group = reduce(stack, false);
+        if (!group.empty() && !group.front().isRun && group.front().ch == U'(')
+            group.erase(group.begin());
+        if (!group.empty() && !group.back().isRun && group.back().ch == U')')
+            group.pop_back();
+        PieceList leftover;
+        for (const std::vector<Token> *part : {&group, &stack}) {
+            for (const Token &token : *part) {
+                if (token.isRun) {
+                    for (const Piece &piece : token.run)
+                        appendPiece(leftover, piece);
+                } else {
+                    appendPiece(leftover, Piece{PieceKind::Chars, 0, std::string(1, char(token.ch))});
+                }
+            }
+        }
+        m_formula.m_texts.push_back(std::move(leftover));
+        m_formula.m_final = {OperandKind::Text, uint32_t(m_formula.m_texts.size() - 1)};
+    }
+
+private:
+    std::vector<Token> reduce(std::vector<Token> group, bool closed)
+    {
+        group = applyOperators(std::move(group), 1);
+        group = applyOperators(std::move(group), 2);
+        group = applyFunctions(std::move(group), kShortNames, closed);
+        group = applyFunctions(std::move(group), kLongNames, closed);
+        group = applyOperators(std::move(group), 4);
+        return applyOperators(std::move(group), 5);
+    }
+
+    std::vector<Token> applyOperators(std::vector<Token> in, int priority)
+    {
+        std::vector<Token> out;
+        out.reserve(in.size());
+        for (size_t i = 0; i < in.size(); ++i) {
+            if (in[i].isRun || priorityOf(in[i].ch) != priority) {
+                push(out, std::move(in[i]));
+                continue;
+            }
+            const Operation operation = operationOf(in[i].ch);
+            PieceList left;
+            if (!out.empty() && out.back().isRun) {
+                left = std::move(out.back().run);
+                out.pop_back();
+            }
+            PieceList right;
+            if (i + 1 < in.size() && in[i + 1].isRun)
+                right = std::move(in[++i].run);
+            const uint32_t result = record(false, uint8_t(operation), left, right);
+            push(out, runToken(Piece{PieceKind::Result, result, std::string()}));
+        }
+        return out;
+    }
+
+    template<size_t N>
+    std::vector<Token> applyFunctions(std::vector<Token> in, const FunctionName (&names)[N], bool closed)
+    {
+        const size_t length = names[0].text.size();
+        std::vector<Token> out;
+        out.reserve(in.size());
+        size_t i = 0;
+        while (i < in.size()) {
+            const FunctionName *match = nullptr;
+            // The reducer needs one more character after the name and blank.
+            if (i + length < in.size() || (closed && i + length == in.size())) {
+                for (const FunctionName &name : names) {
+                    bool same = true;
+                    for (size_t k = 0; k < length && same; ++k)
+                        same = !in[i + k].isRun && in[i + k].ch == name.text[k];
+                    if (same) {
+                        match = &name;
+                        break;
+                    }
+                }
+            }
+            if (!match) {
+                push(out, std::move(in[i++]));
+                continue;
+            }
+            i += length;
+            PieceList argument;
+            if (i < in.size() && in[i].isRun)
+                argument = std::move(in[i++].run);
+            const uint32_t result = record(true, uint8_t(match->function), argument, PieceList());
+            push(out, runToken(Piece{PieceKind::Result, result, std::string()}));
+        }
+        return out;
+    }
+
+    uint32_t record(bool isFunction, uint8_t code, const PieceList &left, const PieceList &right)
+    {
+        CompiledFormula::Instruction instruction{isFunction, code, operandFor(left),
+                                                 isFunction ? Operand{OperandKind::Failure, 0} : operandFor(right)};
+        m_formula.m_instructions.push_back(instruction);
+        return uint32_t(m_formula.m_instructions.size() - 1);
+    }
+
+    Operand constantOrFailure(const std::optional<double> &value, const QString &error)
+    {
+        if (value) {
+            m_formula.m_constants.push_back(*value);
+            return {OperandKind::Constant, uint32_t(m_formula.m_constants.size() - 1)};
+        }
+        m_formula.m_failures.push_back(error);
+        return {OperandKind::Failure, uint32_t(m_formula.m_failures.size() - 1)};
+    }
+
+    Operand textOperand(const PieceList &run)
+    {
+        m_formula.m_texts.push_back(run);
+        return {OperandKind::Text, uint32_t(m_formula.m_texts.size() - 1)};
+    }
+
+    // The shapes that need no text at evaluation; anything else is read
+    // through its text.
+    std::optional<Operand> directOperand(const PieceList &run)
+    {
+        if (run.size() == 1) {
+            switch (run[0].kind) {
+            case PieceKind::X: return Operand{OperandKind::X, 0};
+            case PieceKind::NegatedX: return Operand{OperandKind::NegatedX, 0};
+            case PieceKind::Result: return Operand{OperandKind::Result, run[0].result};
+            case PieceKind::Chars: break;
+            }
+        }
+        if (run.size() == 2 && run[0].kind == PieceKind::Chars && run[0].chars == "~"
+            && run[1].kind == PieceKind::Result)
+            return Operand{OperandKind::NegatedResult, run[1].result};
+        return std::nullopt;
+    }
+
+    Operand operandFor(const PieceList &run)
+    {
+        QString error;
+        if (run.empty())
+            return constantOrFailure(readOperand("", &error), error);
+        if (run.size() == 1 && run[0].kind == PieceKind::Chars)
+            return constantOrFailure(readOperand(run[0].chars, &error), error);
+        if (const std::optional<Operand> direct = directOperand(run))
+            return *direct;
+        return textOperand(run);
+    }
+
+    Operand finalOperandFor(const PieceList &run)
+    {
+        QString error;
+        if (run.empty())
+            return constantOrFailure(readFinalText(std::string(), &error), error);
+        if (run.size() == 1 && run[0].kind == PieceKind::Chars)
+            return constantOrFailure(readFinalText(run[0].chars, &error), error);
+        if (const std::optional<Operand> direct = directOperand(run))
+            return *direct;
+        return textOperand(run);
+    }
+
+    CompiledFormula &m_formula;
+};
+
+struct CompiledFormula::Context {
+    double x;
+    double roundedX;            // x as read back from its text
+    std::string xText;          // made when a text needs it
+    const double *results;
+};
+
+std::optional<CompiledFormula> CompiledFormula::compile(const QString &formula, QString *error)
+{
+    if (formula.size() > kMaxFormulaLength) {
+        if (error)
+            *error = formulaTooLongMessage();
+        return std::nullopt;
+    }
+    const QByteArray utf8 = formula.toUtf8();
+    const PreparedFormula prepared = PrepareFormula(std::string_view(utf8.constData(), size_t(utf8.size())));
+    if (!prepared.error.isEmpty()) {
+        if (error)
+            *error = prepared.error;
+        return std::nullopt;
+    }
+
+    std::u32string written;
+    preparation::substituteX(prepared.text, written, [](std::u32string &out, bool negated) {
+        out.push_back(negated ? kNegatedXPlaceholder : kXPlaceholder);
+    });
+    std::u32string text = U"(" + written + U")";
+    preparation::insertImplicitOperators(text);
+
+    CompiledFormula compiled;
+    FormulaCompiler compiler(compiled);
+    compiler.compile(text);
+    compiled.m_results.resize(compiled.m_instructions.size());
+    return compiled;
+}
+
+std::string CompiledFormula::textOf(const PieceList &pieces, Context &context) const
+{
+    std::string text;
+    for (const Piece &piece : pieces) {
+        switch (piece.kind) {
+        case PieceKind::Chars:
+            text += piece.chars;
+            break;
+        case PieceKind::X:
+        case PieceKind::NegatedX: {
+            if (context.xText.empty())
+                context.xText = operandText(context.x);
+            std::string xText = context.xText;
+            if (piece.kind == PieceKind::NegatedX)
+                negateOperandText(xText);
+            text += xText;
+            break;
+        }
+        case PieceKind::Result:
+            // Every stored result was accepted when it was written.
+            text += resultText(context.results[piece.result]).value_or(std::string());
+            break;
+        }
+    }
+    return text;
+}
+
+bool CompiledFormula::fetchOperand(const Operand &operand, Context &context, double &value, QString &error) const
+{
+    switch (operand.kind) {
+    case OperandKind::Constant:
+        value = m_constants[operand.index];
+        return true;
+    case OperandKind::X:
+        if (!std::isfinite(context.roundedX))
+            break;
+        value = context.roundedX;
+        return true;
+    case OperandKind::NegatedX:
+        if (!std::isfinite(context.roundedX))
+            break;
+        value = -context.roundedX;
+        return true;
+    case OperandKind::Result:
+        value = context.results[operand.index];
+        return true;
+    case OperandKind::NegatedResult:
+        // "~" before a negative result is a double sign, read through text.
+        if (context.results[operand.index] < 0.0)
+            break;
+        value = -context.results[operand.index];
+        return true;
+    case OperandKind::Text:
+        break;
+    case OperandKind::Failure:
+        error = m_failures[operand.index];
+        return false;
+    }
+
+    PieceList pieces;
+    switch (operand.kind) {
+    case OperandKind::X: pieces = {Piece{PieceKind::X, 0, {}}}; break;
+    case OperandKind::NegatedX: pieces = {Piece{PieceKind::NegatedX, 0, {}}}; break;
+    case OperandKind::NegatedResult:
+        pieces = {Piece{PieceKind::Chars, 0, "~"}, Piece{PieceKind::Result, operand.index, {}}};
+        break;
+    default: pieces = m_texts[operand.index]; break;
+    }
+    const std::optional<double> read = readOperand(textOf(pieces, context), &error);
+    if (!read)
+        return false;
+    value = *read;
+    return true;
+}
+
+FormulaValue CompiledFormula::fetchFinal(Context &context) const
+{
+    switch (m_final.kind) {
+    case OperandKind::Constant: return {m_constants[m_final.index], QString()};
+    case OperandKind::Failure: return {0.0, m_failures[m_final.index]};
+    case OperandKind::Result: return {context.results[m_final.index], QString()};
+    default: break;
+    }
+    if (m_final.kind == OperandKind::X && std::isfinite(context.roundedX))
+        return {context.roundedX, QString()};
+    if (m_final.kind == OperandKind::NegatedX && std::isfinite(context.roundedX))
+        return {-context.roundedX, QString()};
+    if (m_final.kind == OperandKind::NegatedResult && context.results[m_final.index] >= 0.0)
+        return {-context.results[m_final.index], QString()};
+
+    PieceList pieces;
+    switch (m_final.kind) {
+    case OperandKind::X: pieces = {Piece{PieceKind::X, 0, {}}}; break;
+    case OperandKind::NegatedX: pieces = {Piece{PieceKind::NegatedX, 0, {}}}; break;
+    case OperandKind::NegatedResult:
+        pieces = {Piece{PieceKind::Chars, 0, "~"}, Piece{PieceKind::Result, m_final.index, {}}};
+        break;
+    default: pieces = m_texts[m_final.index]; break;
+    }
+    QString error;
+    const std::optional<double> read = readFinalText(textOf(pieces, context), &error);
+    if (!read)
+        return {0.0, error};
+    return {*read, QString()};
+}
+
+FormulaValue CompiledFormula::evaluate(double x)
+{
+    Context context{x, x == 0.0 ? 0.0 : roundTo15Digits(x).value, std::string(), m_results.data()};
+    double *results = m_results.data();
+    QString error;
+    for (size_t i = 0; i < m_instructions.size(); ++i) {
+        const Instruction &instruction = m_instructions[i];
+        double left = 0.0;
+        if (!fetchOperand(instruction.left, context, left, error))
+            return {0.0, error};
+        Outcome outcome;
+        if (instruction.isFunction) {
+            outcome = apply(Function(instruction.code), left);
+        } else {
+            double right = 0.0;
+            if (!fetchOperand(instruction.right, context, right, error))
+                return {0.0, error};
+            outcome = apply(Operation(instruction.code), left, right);
+        }
+        if (outcome.error != FloatError::None)
+            return {0.0, floatErrorMessage(outcome.error)};
+        // Written back as text: 15 digits, 0 below 1E-30, overflow from 1E31.
+        if (outcome.value == 0.0) {
+            results[i] = 0.0;
+            continue;
+        }
+        const Rounded15 rounded = roundTo15Digits(outcome.value);
+        if (rounded.exponent >= 31)
+            return {0.0, floatErrorMessage(FloatError::Overflow)};
+        results[i] = rounded.exponent <= -31 ? 0.0 : rounded.value;
+    }
+    return fetchFinal(context);
+}
+
+} // namespace mymath

@@ -1,0 +1,117 @@
+#include "numberformat.h"
+#include "numbertext.h"
+
+#include <QtTest>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <random>
+
+using mymath::roundTo15Digits;
+
+class NumberTextTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundingMatchesTextRoundTrip_data();
+    void roundingMatchesTextRoundTrip();
+    void roundingMatchesTextRoundTripForRandomValues();
+    void plainText_data();
+    void plainText();
+};
+
+namespace {
+
+// What the reducer does: write 15 digits, read them back.
+void checkAgainstText(double v)
+{
+    const QString text = numberformat::format(v);
+    const double expected = *numberformat::parse(text);
+    const mymath::Rounded15 rounded = roundTo15Digits(v);
+    const qsizetype e = text.indexOf('E');
+    int exponent = 0;
+    if (e >= 0) {
+        exponent = text.mid(e + 1).toInt();
+    } else {
+        char sci[32];
+        const auto end = std::to_chars(sci, sci + 32, expected, std::chars_format::scientific).ptr;
+        const char *mark = std::find(sci, end, 'e');
+        std::from_chars(mark + 1 + (mark[1] == '+'), end, exponent);
+    }
+    if (std::bit_cast<quint64>(rounded.value) != std::bit_cast<quint64>(expected) || rounded.exponent != exponent)
+        QFAIL(qPrintable(QStringLiteral("%1 (%2): got %3 E%4, text gives %5 E%6")
+                             .arg(v, 0, 'g', 17).arg(text).arg(rounded.value, 0, 'g', 17)
+                             .arg(rounded.exponent).arg(expected, 0, 'g', 17).arg(exponent)));
+}
+
+} // namespace
+
+void NumberTextTest::roundingMatchesTextRoundTrip_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::newRow("tie to even, down") << 100000000000000.5;
+    QTest::newRow("tie to even, up") << 100000000000001.5;
+    QTest::newRow("just above a tie") << std::nextafter(100000000000000.5, 1e300);
+    QTest::newRow("just below a tie") << std::nextafter(100000000000001.5, 0.0);
+    QTest::newRow("carry into a new digit") << 999999999999999.5;
+    QTest::newRow("fifteen nines") << 999999999999999.0;
+    QTest::newRow("power of ten") << 1e15;
+    QTest::newRow("below a power of ten") << std::nextafter(1e15, 0.0);
+    QTest::newRow("below 1E-8 (text path)") << 1.2345678901234567e-12;
+    QTest::newRow("1E-30") << 1e-30;
+    QTest::newRow("just below 1E31") << std::nextafter(1e31, 0.0);
+    QTest::newRow("0,1") << 0.1;
+    QTest::newRow("negative") << -2.5e-7;
+    QTest::newRow("sine of 1") << std::sin(1.0);
+    QTest::newRow("largest") << 1.7976931348623157e308;
+    QTest::newRow("smallest") << 4.9406564584124654e-324;
+}
+
+void NumberTextTest::roundingMatchesTextRoundTrip()
+{
+    QFETCH(double, value);
+    checkAgainstText(value);
+    checkAgainstText(-value);
+}
+
+void NumberTextTest::roundingMatchesTextRoundTripForRandomValues()
+{
+    std::mt19937_64 random(20260101);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-40, 40);
+    std::uniform_int_distribution<quint64> bits(0, ~quint64(0));
+    for (int i = 0; i < 300000; ++i) {
+        checkAgainstText(mantissa(random) * std::pow(10.0, exponent(random)));
+        // Values with few digits sit on ties and exact powers far more often.
+        checkAgainstText(double(bits(random) % 100000000000000000ull) / 10.0);
+        const double any = std::bit_cast<double>(bits(random));
+        if (std::isfinite(any) && any != 0.0)
+            checkAgainstText(any);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+void NumberTextTest::plainText_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("small") << 1e-5 << "0,00001";
+    QTest::newRow("small with digits") << -1.5e-7 << "-0,00000015";
+    QTest::newRow("large") << 1e16 << "10000000000000000";
+    QTest::newRow("large with digits") << 1.5e16 << "15000000000000000";
+    QTest::newRow("rounded to 15 digits") << 1234567890123456789.0 << "1234567890123460000";
+    QTest::newRow("plain already") << 123.5 << "123,5";
+    QTest::newRow("zero") << 0.0 << "0";
+}
+
+void NumberTextTest::plainText()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(QString::fromStdString(mymath::plainNumberText(value)), text);
+}
+
+QTEST_GUILESS_MAIN(NumberTextTest)
+#include "tst_numbertext.moc"
