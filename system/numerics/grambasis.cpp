@@ -2,18 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
-// Samples are handled in groups of this many independent lanes, so that the
-// recurrence of one sample does not wait for the previous sample's and the
-// compiler can keep several lanes in one vector register.
-constexpr size_t kLanes = 8;
+// Samples are taken in blocks: for each degree j in turn the recurrence runs
+// over the whole block, a loop of independent samples that the compiler keeps
+// in vector registers, with the block's values of q_{j-1} and q_j in L1 cache.
+constexpr size_t kBlock = 256;
 
-// Each lane's dot products run over at most this many groups before they are
-// added to the totals, which keeps the rounding error of a million-term sum
-// near that of a thousand-term one.
-constexpr size_t kGroupsPerBlock = 128;
+// The dot products of a block run in this many interleaved partial sums,
+// which lets them vectorize without reordering a sum the compiler must keep.
+// Each block's sum is added to the totals on its own, so a million-term dot
+// product rounds like a few-thousand-term one.
+constexpr size_t kLanes = 4;
 
 } // namespace
 
@@ -37,94 +39,124 @@ GramBasis<Real>::GramBasis(size_t count, size_t degree)
 template <typename Real>
 std::vector<Real> GramBasis<Real>::project(std::span<const double> samples) const
 {
-    const size_t terms = m_degree + 1;
-    std::vector<Real> totals(terms, Real(0));
-    std::vector<Real> partial(terms * kLanes, Real(0));
+    std::vector<Real> totals(m_degree + 1, Real(0));
+    Real y[kBlock];
+    Real t[kBlock];
+    Real older[kBlock];
+    Real newer[kBlock];
+    Real offset[kBlock];
+    for (size_t k = 0; k < kBlock; ++k)
+        offset[k] = Real(k);
 
-    size_t groupsInBlock = 0;
-    for (size_t base = 0; base < m_count; base += kLanes) {
-        Real y[kLanes];
-        Real t[kLanes];
-        Real previous[kLanes];
-        Real current[kLanes];
-        for (size_t lane = 0; lane < kLanes; ++lane) {
-            const size_t k = base + lane;
-            // Lanes past the last sample carry y = 0 and add nothing.
-            y[lane] = k < m_count ? Real(samples[k]) : Real(0);
-            t[lane] = k < m_count ? Real(k) - m_centre : Real(0);
-            previous[lane] = 0;
-            current[lane] = m_q0;
-            partial[lane] += y[lane] * m_q0;
+    for (size_t base = 0; base < m_count; base += kBlock) {
+        const size_t length = std::min(kBlock, m_count - base);
+        // Entries past the last sample carry y = 0 and add nothing.
+        std::copy(samples.begin() + base, samples.begin() + base + length, y);
+        std::fill(y + length, y + kBlock, Real(0));
+        const Real first = Real(base) - m_centre;
+        Real sum = 0;
+        for (size_t k = 0; k < kBlock; ++k) {
+            t[k] = first + offset[k];
+            older[k] = 0;
+            newer[k] = m_q0;
+            sum += y[k];
         }
+        totals[0] += sum * m_q0;
+
+        Real *previous = older;
+        Real *current = newer;
         for (size_t j = 1; j <= m_degree; ++j) {
             const Real back = m_step[j - 1];
             const Real scale = m_inverse[j];
-            Real *sum = &partial[j * kLanes];
-            for (size_t lane = 0; lane < kLanes; ++lane) {
-                const Real next = (t[lane] * current[lane] - back * previous[lane]) * scale;
-                previous[lane] = current[lane];
-                current[lane] = next;
-                sum[lane] += y[lane] * next;
+            Real lanes[kLanes] = {};
+            for (size_t k = 0; k < kBlock; k += kLanes) {
+                for (size_t lane = 0; lane < kLanes; ++lane) {
+                    const size_t i = k + lane;
+                    // q_j overwrites q_{j-2}, which is no longer needed.
+                    const Real next = (t[i] * current[i] - back * previous[i]) * scale;
+                    previous[i] = next;
+                    lanes[lane] += y[i] * next;
+                }
             }
-        }
-        if (++groupsInBlock == kGroupsPerBlock || base + kLanes >= m_count) {
-            for (size_t j = 0; j < terms; ++j) {
-                Real blockSum = 0;
-                for (size_t lane = 0; lane < kLanes; ++lane)
-                    blockSum += partial[j * kLanes + lane];
-                totals[j] += blockSum;
-            }
-            std::fill(partial.begin(), partial.end(), Real(0));
-            groupsInBlock = 0;
+            std::swap(previous, current);
+            Real blockSum = 0;
+            for (const Real lane : lanes)
+                blockSum += lane;
+            totals[j] += blockSum;
         }
     }
     return totals;
 }
 
+// Clenshaw's backward recurrence for the sum, with q_{j+1} = a_j q_j + b_j q_{j-1},
+// a_j = t / s_{j+1} and b_j = -s_j / s_{j+1}:
+//     B_j = c_j + a_j B_{j+1} + b_{j+1} B_{j+2},   sum = q_0 B_0,
+// and the same recurrence differentiated by t for the slope (dt/dk = 1, so
+// the slope is per sample step).
 template <typename Real>
-void GramBasis<Real>::evaluate(std::span<const Real> c, Real *values, Real *slopes) const
+typename GramBasis<Real>::Magnitudes GramBasis<Real>::evaluate(std::span<const Real> c, Real *values,
+                                                               Real *slopes) const
 {
-    for (size_t base = 0; base < m_count; base += kLanes) {
-        Real t[kLanes];
-        Real previous[kLanes];
-        Real current[kLanes];
-        Real previousSlope[kLanes];
-        Real currentSlope[kLanes];
-        Real value[kLanes];
-        Real slope[kLanes];
-        for (size_t lane = 0; lane < kLanes; ++lane) {
-            t[lane] = Real(base + lane) - m_centre;
-            previous[lane] = 0;
-            current[lane] = m_q0;
-            previousSlope[lane] = 0;
-            currentSlope[lane] = 0;
-            value[lane] = c[0] * m_q0;
-            slope[lane] = 0;
+    // One running maximum per position in the block: element-wise maxima
+    // vectorize, a single running maximum would not.
+    Real largestValue[kBlock] = {};
+    Real largestSlope[kBlock] = {};
+    Real t[kBlock];
+    Real offset[kBlock];
+    Real sum1[kBlock];  // B_{j+1}
+    Real sum2[kBlock];  // B_{j+2}
+    Real slope1[kBlock];
+    Real slope2[kBlock];
+    for (size_t k = 0; k < kBlock; ++k)
+        offset[k] = Real(k);
+
+    for (size_t base = 0; base < m_count; base += kBlock) {
+        const Real first = Real(base) - m_centre;
+        for (size_t k = 0; k < kBlock; ++k) {
+            t[k] = first + offset[k];
+            sum1[k] = c[m_degree];
+            sum2[k] = 0;
+            slope1[k] = 0;
+            slope2[k] = 0;
         }
-        for (size_t j = 1; j <= m_degree; ++j) {
-            const Real back = m_step[j - 1];
-            const Real scale = m_inverse[j];
+
+        Real *next1 = sum1;
+        Real *next2 = sum2;
+        Real *nextSlope1 = slope1;
+        Real *nextSlope2 = slope2;
+        for (size_t j = m_degree; j-- > 0;) {
+            const Real scale = m_inverse[j + 1];
+            const Real back = j + 2 <= m_degree ? -m_step[j + 1] * m_inverse[j + 2] : Real(0);
             const Real cj = c[j];
-            for (size_t lane = 0; lane < kLanes; ++lane) {
-                // The recurrence differentiated by t: dt/dk = 1, so this is
-                // the slope per sample step.
-                const Real nextSlope = (current[lane] + t[lane] * currentSlope[lane]
-                                        - back * previousSlope[lane]) * scale;
-                const Real next = (t[lane] * current[lane] - back * previous[lane]) * scale;
-                previous[lane] = current[lane];
-                current[lane] = next;
-                previousSlope[lane] = currentSlope[lane];
-                currentSlope[lane] = nextSlope;
-                value[lane] += cj * next;
-                slope[lane] += cj * nextSlope;
+            for (size_t k = 0; k < kBlock; ++k) {
+                const Real a = t[k] * scale;
+                const Real sum = cj + a * next1[k] + back * next2[k];
+                const Real slope = scale * next1[k] + a * nextSlope1[k] + back * nextSlope2[k];
+                // B_j overwrites B_{j+2}, which is no longer needed.
+                next2[k] = sum;
+                nextSlope2[k] = slope;
             }
+            std::swap(next1, next2);
+            std::swap(nextSlope1, nextSlope2);
         }
-        const size_t lanes = std::min(kLanes, m_count - base);
-        for (size_t lane = 0; lane < lanes; ++lane) {
-            values[base + lane] = value[lane];
-            slopes[base + lane] = slope[lane];
+
+        const size_t length = std::min(kBlock, m_count - base);
+        for (size_t k = 0; k < length; ++k) {
+            const Real value = m_q0 * next1[k];
+            const Real slope = m_q0 * nextSlope1[k];
+            values[base + k] = value;
+            slopes[base + k] = slope;
+            largestValue[k] = std::max(largestValue[k], std::fabs(value));
+            largestSlope[k] = std::max(largestSlope[k], std::fabs(slope));
         }
     }
+
+    Magnitudes largest;
+    for (size_t k = 0; k < kBlock; ++k) {
+        largest.values = std::max(largest.values, largestValue[k]);
+        largest.slopes = std::max(largest.slopes, largestSlope[k]);
+    }
+    return largest;
 }
 
 template <typename Real>

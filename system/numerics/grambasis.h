@@ -33,8 +33,15 @@ public:
 
     // values[k] = sum of c_j q_j(k) and slopes[k] = its derivative per sample
     // step, for k = 0 ... n-1. c holds degree() + 1 coefficients; values and
-    // slopes hold count() entries each.
-    void evaluate(std::span<const Real> c, Real *values, Real *slopes) const;
+    // slopes hold count() entries each. Returns the largest magnitude of each
+    // (not-a-number entries are passed over, as tvl::Maxa does), taken while
+    // the values are still in cache.
+    struct Magnitudes
+    {
+        Real values = 0;
+        Real slopes = 0;
+    };
+    Magnitudes evaluate(std::span<const Real> c, Real *values, Real *slopes) const;
 
     // The same polynomial written in powers of k: a_0 + a_1 k + ... + a_m k^m.
     // For long columns and high degrees these coefficients are huge and

@@ -1,29 +1,40 @@
 #include "lsm.h"
 
 #include "grambasis.h"
-#include "tvl.h"
+#include "resultarray.h"
 
 QString tooFewForDegreeMessage()
 {
     return QStringLiteral("Too few numbers in column for this degree!");
 }
 
-LsmResult mnk(std::span<const double> samples, size_t degree)
+void mnk(std::span<const double> samples, size_t degree, LsmResult &result)
 {
-    LsmResult result;
     const size_t n = samples.size();
+    result.error.clear();
     if (degree >= n) {
+        result.Coeffs.clear();
+        result.LsmValues.clear();
+        result.LsmDerivative.clear();
+        result.LsmMaxAbs = 0.0;
+        result.LsmDerivMaxAbs = 0.0;
         result.error = tooFewForDegreeMessage();
-        return result;
+        return;
     }
 
     const GramBasis<double> basis(n, degree);
     const std::vector<double> c = basis.project(samples);
-    result.LsmValues.resize(n);
-    result.LsmDerivative.resize(n);
-    basis.evaluate(c, result.LsmValues.data(), result.LsmDerivative.data());
+    resizeResultArray(result.LsmValues, n);
+    resizeResultArray(result.LsmDerivative, n);
+    const auto largest = basis.evaluate(c, result.LsmValues.data(), result.LsmDerivative.data());
+    result.LsmMaxAbs = largest.values;
+    result.LsmDerivMaxAbs = largest.slopes;
     result.Coeffs = basis.powerCoefficients(c);
-    result.LsmMaxAbs = tvl::Maxa(result.LsmValues.data(), n);
-    result.LsmDerivMaxAbs = tvl::Maxa(result.LsmDerivative.data(), n);
+}
+
+LsmResult mnk(std::span<const double> samples, size_t degree)
+{
+    LsmResult result;
+    mnk(samples, degree, result);
     return result;
 }

@@ -31,5 +31,10 @@ struct LsmResult
 // fit and gives tooFewForDegreeMessage().
 LsmResult mnk(std::span<const double> samples, size_t degree);
 
+// The same into an existing result, replacing all it held. Its arrays keep
+// their storage, so a window that refills one result allocates only when a
+// column is longer than any before.
+void mnk(std::span<const double> samples, size_t degree, LsmResult &result);
+
 // "Too few numbers in column for this degree!"
 QString tooFewForDegreeMessage();

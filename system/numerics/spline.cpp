@@ -1,8 +1,11 @@
 #include "spline.h"
 
+#include "resultarray.h"
 #include "tvl.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -53,18 +56,22 @@ void SetSystem3D(std::span<const double> samples, SplineResult &result)
 {
     const size_t n = samples.size();
     const std::span<const double> y = samples;
-    result.SplineConst.assign(n, 0.0);
-    result.Coeffs.assign(n, 0.0);
-    result.SplineQuadratic.assign(n, 0.0);
-    result.SplineCubic.assign(n, 0.0);
+    resizeResultArray(result.SplineConst, n);
+    resizeResultArray(result.Coeffs, n);
+    resizeResultArray(result.SplineQuadratic, n);
+    resizeResultArray(result.SplineCubic, n);
 
-    // The quadratic terms of the interior nodes are the unknowns; the system
-    // is solved in place in SplineQuadratic, whose entries 0 and n-1 stay 0:
-    // the natural ends.
+    // The system's diagonals live in the arrays that the pieces' relations
+    // fill only after the solve (a: SplineCubic, b: SplineConst, c: Coeffs),
+    // so a million samples need no 24 MB of working storage. The unknowns,
+    // the quadratic terms of the interior nodes, are solved in place in
+    // SplineQuadratic, whose entries 0 and n-1 are the natural ends: 0.
     std::vector<double> &quadratic = result.SplineQuadratic;
-    std::vector<double> a(n, 0.0);
-    std::vector<double> b(n, 0.0);
-    std::vector<double> c(n, 0.0);
+    const std::span<double> a = result.SplineCubic;
+    const std::span<double> b = result.SplineConst;
+    const std::span<double> c = result.Coeffs;
+    quadratic[0] = 0.0;
+    quadratic[n - 1] = 0.0;
     for (size_t i = 1; i + 1 < n; ++i) {
         quadratic[i] = (y[i + 1] - y[i]) / kStep + (y[i - 1] - y[i]) / kStep;
         a[i] = kStep / 3;
@@ -75,6 +82,9 @@ void SetSystem3D(std::span<const double> samples, SplineResult &result)
 
     // With the quadratic term of node 0 being 0, piece 1 follows the same
     // relations as the others.
+    result.SplineConst[0] = 0.0;
+    result.Coeffs[0] = 0.0;
+    result.SplineCubic[0] = 0.0;
     for (size_t i = 1; i < n; ++i) {
         result.SplineConst[i] = y[i];
         result.SplineCubic[i] = (quadratic[i - 1] - quadratic[i]) / (3 * kStep);
@@ -93,15 +103,9 @@ double F3p(const SplineResult &pieces, size_t i, double u)
     return pieceOf(pieces, i).slope(u - double(i));
 }
 
-SplineResult spline(std::span<const double> samples)
+void sampleSpline(SplineResult &result)
 {
-    SplineResult result;
-    const size_t n = samples.size();
-    if (n < 2) {
-        result.error = tooFewForSplineMessage();
-        return result;
-    }
-    SetSystem3D(samples, result);
+    const size_t n = result.SplineConst.size();
 
     // Point s of every piece lies at u = s 0,02 + (i - 1), that is at
     // t = s 0,02 - 1; taking t directly keeps it exact for large i.
@@ -110,20 +114,56 @@ SplineResult spline(std::span<const double> samples)
         t[s - 1] = double(s) * kSubStep - 1.0;
 
     result.SplinePointCount = (n - 1) * kSplinePointsPerInterval;
-    result.SplineValues.resize(result.SplinePointCount);
-    result.SplineDerivative.resize(result.SplinePointCount);
+    resizeResultArray(result.SplineValues, result.SplinePointCount);
+    resizeResultArray(result.SplineDerivative, result.SplinePointCount);
+
+    // One running maximum per position in the interval: element-wise maxima
+    // vectorize, and a second pass over 800 MB of points would cost more
+    // than the sampling.
+    std::array<double, kSplinePointsPerInterval> largestValue{};
+    std::array<double, kSplinePointsPerInterval> largestSlope{};
     double *values = result.SplineValues.data();
     double *slopes = result.SplineDerivative.data();
     for (size_t i = 1; i < n; ++i) {
         const Piece piece = pieceOf(result, i);
         for (size_t s = 0; s < kSplinePointsPerInterval; ++s) {
-            values[s] = piece.value(t[s]);
-            slopes[s] = piece.slope(t[s]);
+            const double value = piece.value(t[s]);
+            const double slope = piece.slope(t[s]);
+            values[s] = value;
+            slopes[s] = slope;
+            largestValue[s] = std::max(largestValue[s], std::fabs(value));
+            largestSlope[s] = std::max(largestSlope[s], std::fabs(slope));
         }
         values += kSplinePointsPerInterval;
         slopes += kSplinePointsPerInterval;
     }
-    result.SplineMaxAbs = tvl::Maxa(result.SplineValues.data(), result.SplinePointCount);
-    result.SplineDerivMaxAbs = tvl::Maxa(result.SplineDerivative.data(), result.SplinePointCount);
+    result.SplineMaxAbs = tvl::Maxa(largestValue.data(), largestValue.size());
+    result.SplineDerivMaxAbs = tvl::Maxa(largestSlope.data(), largestSlope.size());
+}
+
+void spline(std::span<const double> samples, SplineResult &result)
+{
+    result.error.clear();
+    if (samples.size() < 2) {
+        result.SplineConst.clear();
+        result.Coeffs.clear();
+        result.SplineQuadratic.clear();
+        result.SplineCubic.clear();
+        result.SplinePointCount = 0;
+        result.SplineValues.clear();
+        result.SplineDerivative.clear();
+        result.SplineMaxAbs = 0.0;
+        result.SplineDerivMaxAbs = 0.0;
+        result.error = tooFewForSplineMessage();
+        return;
+    }
+    SetSystem3D(samples, result);
+    sampleSpline(result);
+}
+
+SplineResult spline(std::span<const double> samples)
+{
+    SplineResult result;
+    spline(samples, result);
     return result;
 }

@@ -42,9 +42,17 @@ struct SplineResult
 // them; fewer give tooFewForSplineMessage() and no point.
 SplineResult spline(std::span<const double> samples);
 
-// Fills the four coefficient arrays of result for at least two samples (the
-// natural spline: zero second derivative at node 0 and node n-1).
+// The same into an existing result, replacing all it held. Its arrays keep
+// their storage, so a window that refills one result allocates only when a
+// column is longer than any before (a million samples need 800 MB of points).
+void spline(std::span<const double> samples, SplineResult &result);
+
+// spline() in its two steps. SetSystem3D fills the four coefficient arrays of
+// result for at least two samples (the natural spline: zero second derivative
+// at node 0 and node n-1), using them as its working storage as well;
+// sampleSpline then fills the points and maxima from them.
 void SetSystem3D(std::span<const double> samples, SplineResult &result);
+void sampleSpline(SplineResult &result);
 
 // Solves the tridiagonal system a[i] x[i-1] + b[i] x[i] + c[i] x[i+1] = d[i]
 // for the unknowns 1 ... K-1, K = a.size() - 1, without pivoting (the system
