@@ -59,8 +59,11 @@ std::optional<size_t> findColumn(const Table &table, const QString &column)
 bool writeColumn(const QString &path, std::string_view name, std::span<const double> values,
                  QString *error)
 {
+    // A value in the general format with its line break rarely needs more
+    // than this; reserving it spares a copy of a text of hundreds of megabytes.
+    constexpr size_t kBytesPerLine = 24;
     textfile::Writer writer;
-    writer.reserve(qsizetype(name.size() + 2 + values.size() * (numberformat::kMaxFormattedLength / 2)));
+    writer.reserve(qsizetype(name.size() + 2 + values.size() * kBytesPerLine));
     writer.addLine(name);
     char text[numberformat::kMaxFormattedLength];
     for (const double value : values)

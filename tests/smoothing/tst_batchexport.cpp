@@ -8,8 +8,8 @@
 // the arguments, {db} is a two-column data base (Time 0 1 2 3, U 1 3 5 7),
 // {one} a data base whose column Single holds one number, {txt} a text
 // column with a cell that is no number, {points} a text column written with
-// decimal points and a gap, {missing} a file that does not exist,
-// and {out} the file to write.
+// decimal points and a gap, {missing} a file that does not exist, {csv} a
+// name of no known kind, and {out} the file to write.
 class BatchExportTest : public QObject
 {
     Q_OBJECT

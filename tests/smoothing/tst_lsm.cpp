@@ -56,6 +56,7 @@ private slots:
     void polynomialsOfLowerDegreeAreReproduced();
     void degreeTooHigh_data();
     void degreeTooHigh();
+    void refilledResultEqualsFreshOne();
     void millionSamplesMatchReference_data();
     void millionSamplesMatchReference();
 };
@@ -168,6 +169,32 @@ void LsmTest::degreeTooHigh()
     QVERIFY(fit.Coeffs.empty());
     QVERIFY(fit.LsmValues.empty());
     QVERIFY(fit.LsmDerivative.empty());
+}
+
+// A window refills one result: nothing of a longer column or a higher degree
+// may survive into the next fit, and a failure leaves no curve behind.
+void LsmTest::refilledResultEqualsFreshOne()
+{
+    struct Call
+    {
+        Doubles samples;
+        size_t degree;
+    };
+    Doubles longColumn(1000);
+    for (size_t k = 0; k < longColumn.size(); ++k)
+        longColumn[k] = std::sin(0.01 * double(k));
+    LsmResult refilled;
+    for (const Call &call : {Call{longColumn, 10}, Call{{1, 3, 5, 7}, 1}, Call{{5}, 1},
+                             Call{{2, 1, 6}, 2}, Call{longColumn, 3}}) {
+        mnk(call.samples, call.degree, refilled);
+        const LsmResult fresh = mnk(call.samples, call.degree);
+        QCOMPARE(refilled.error, fresh.error);
+        QCOMPARE(refilled.Coeffs, fresh.Coeffs);
+        QCOMPARE(refilled.LsmValues, fresh.LsmValues);
+        QCOMPARE(refilled.LsmDerivative, fresh.LsmDerivative);
+        QCOMPARE(refilled.LsmMaxAbs, fresh.LsmMaxAbs);
+        QCOMPARE(refilled.LsmDerivMaxAbs, fresh.LsmDerivMaxAbs);
+    }
 }
 
 // Normal equations in powers of k lose every digit here (sum of k^20 is

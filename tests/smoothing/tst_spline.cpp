@@ -45,6 +45,7 @@ private slots:
     void interpolatesWithContinuousDerivatives();
     void tridiagonalSolver_data();
     void tridiagonalSolver();
+    void refilledResultEqualsFreshOne();
     void millionSamplesGiveFiftyMillionPoints();
 };
 
@@ -194,6 +195,28 @@ void SplineTest::tridiagonalSolver()
     System_3D(a, b, c, d);
     for (size_t i = 1; i <= last; ++i)
         QVERIFY2(close(d[i], x[i], 1), qPrintable(QString::number(i)));
+}
+
+// A window refills one result: nothing of a longer column may survive into a
+// shorter one, and a failure leaves no points behind.
+void SplineTest::refilledResultEqualsFreshOne()
+{
+    SplineResult refilled;
+    for (const Doubles &samples : {randomSamples(300, 5, 3), Doubles{0, 1, 0}, Doubles{7},
+                                   Doubles{2, -3}, randomSamples(40, 9, 1)}) {
+        spline(samples, refilled);
+        const SplineResult fresh = spline(samples);
+        QCOMPARE(refilled.error, fresh.error);
+        QCOMPARE(refilled.SplineConst, fresh.SplineConst);
+        QCOMPARE(refilled.Coeffs, fresh.Coeffs);
+        QCOMPARE(refilled.SplineQuadratic, fresh.SplineQuadratic);
+        QCOMPARE(refilled.SplineCubic, fresh.SplineCubic);
+        QCOMPARE(refilled.SplinePointCount, fresh.SplinePointCount);
+        QCOMPARE(refilled.SplineValues, fresh.SplineValues);
+        QCOMPARE(refilled.SplineDerivative, fresh.SplineDerivative);
+        QCOMPARE(refilled.SplineMaxAbs, fresh.SplineMaxAbs);
+        QCOMPARE(refilled.SplineDerivMaxAbs, fresh.SplineDerivMaxAbs);
+    }
 }
 
 // 16- or 32-bit counters would wrap long before this.
