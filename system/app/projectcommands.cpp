@@ -1,0 +1,210 @@
+#include "projectcommands.h"
+
+#include "dialogs.h"
+#include "mainwindow.h"
+#include "phaseview.h"
+#include "pseudophaseview.h"
+#include "scheduleview.h"
+#include "updown.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+
+namespace {
+
+const QString kProjectFilter = QStringLiteral("TARVELO system project (*.tsp)");
+
+// Sets a portrait's degree arrows and the label that shows them.
+void setDegree(QWidget *view, const char *upDown, const char *label, long long degree)
+{
+    auto *arrows = view->findChild<UpDown *>(QLatin1String(upDown));
+    if (!arrows)
+        return;
+    arrows->setPosition(int(std::clamp<long long>(degree, arrows->minimum(), arrows->maximum())));
+    if (auto *shown = view->findChild<QLabel *>(QLatin1String(label)))
+        shown->setText(QString::number(arrows->position()));
+}
+
+void check(QWidget *view, const char *name, bool on)
+{
+    if (auto *box = view->findChild<QAbstractButton *>(QLatin1String(name)))
+        box->setChecked(on);
+}
+
+void select(QWidget *view, const char *name, long long index)
+{
+    if (auto *list = view->findChild<QComboBox *>(QLatin1String(name)))
+        list->setCurrentIndex(index < list->count() ? int(index) : -1);
+}
+
+} // namespace
+
+ProjectCommands::ProjectCommands(MainWindow &window)
+    : m_window(window)
+{
+}
+
+bool ProjectCommands::save(const QString &path)
+{
+    const SystemState &state = m_window.state();
+    ProjectContents contents{m_window.table(), state.ProjectLog, std::nullopt, std::nullopt};
+    if (state.PhaseBuilt)
+        contents.phase = PortraitRecord{(long long)state.PhaseColumn, -1, state.PhaseSmoothing, state.PhaseDegree, 0};
+    if (state.PseudoBuilt)
+        contents.pseudo = PortraitRecord{(long long)state.PseudoXColumn, (long long)state.PseudoYColumn,
+                                         state.PseudoSmoothing, state.PseudoDegree, 0};
+    QString error;
+    if (writeProjectFile(path, contents, &error))
+        return true;
+    m_window.showError(error);
+    return false;
+}
+
+void ProjectCommands::SaveProjectActionExecute()
+{
+    MainActions &a = m_window.actions();
+    a.SaveProjectAction->setEnabled(false);
+    if (m_window.state().CurrentFileName.isEmpty()) {
+        executeAction(a.SaveProjectasAction);
+        return;
+    }
+    // A save that failed leaves the command available for another try.
+    if (!save(m_window.state().CurrentFileName))
+        a.SaveProjectAction->setEnabled(true);
+}
+
+void ProjectCommands::SaveProjectasActionExecute()
+{
+    QString filter;
+    const QString path = m_window.dialogs().saveFileName(&m_window, m_window.state().DialogTitles.SaveDialog2, kProjectFilter,
+                                                         QStringLiteral("tsp"), &filter);
+    if (path.isEmpty())
+        return;
+    m_window.state().CurrentFileName = path;
+    if (!save(path))
+        m_window.actions().SaveProjectAction->setEnabled(true);
+}
+
+void ProjectCommands::OpenProjectActionExecute()
+{
+    QString filter;
+    const QString path = m_window.dialogs().openFileName(&m_window, m_window.state().DialogTitles.OpenDialog2, kProjectFilter,
+                                                         &filter);
+    if (path.isEmpty())
+        return;
+    // The whole file is checked before anything of the open work is cleared.
+    QString error;
+    std::optional<ProjectFile> project = readProjectFile(path, &error);
+    if (!project) {
+        m_window.showError(error);
+        return;
+    }
+
+    SystemState &state = m_window.state();
+    MainActions &a = m_window.actions();
+    m_window.abortAnimations();
+    a.RedoAction->setEnabled(false);
+    if (state.DataLoaded)
+        m_window.emptyColumnLists();
+    else
+        state.ProjectLog.clear();
+    state.DataLoaded = true;
+    m_window.ClearC2C3();
+    executeAction(a.ClearAction);
+
+    m_path = path;
+    OpenProjPostr(std::move(*project));
+    // Whatever the replay met, the window now belongs to this project, so
+    // "Save project" never writes this table over another project's file.
+    state.CurrentFileName = path;
+    m_window.setCaptionForFile(path);
+    m_window.phaseView().constructButton()->setEnabled(true);
+    m_window.pseudoPhaseView().constructButton()->setEnabled(true);
+    a.SaveProjectasAction->setEnabled(true);
+    a.SaveProjectAction->setEnabled(false);
+}
+
+bool ProjectCommands::openAtStartUp(const QString &path)
+{
+    QString error;
+    std::optional<ProjectFile> project = readProjectFile(path, &error);
+    if (!project) {
+        m_window.showError(error);
+        return false;
+    }
+    m_path = path;
+    OpenProjPostr(std::move(*project));
+    m_window.state().CurrentFileName = path;
+    m_window.scheduleView().constructButton()->setEnabled(m_window.state().SeriesSlot < 6);
+    return true;
+}
+
+bool ProjectCommands::hasColumn(long long column, size_t line)
+{
+    if (column >= 0 && size_t(column) < m_window.table().columnCount())
+        return true;
+    m_window.dialogs().message(&m_window, QStringLiteral("File \"%1\", line %2: the table has no column %3; "
+                                                         "that graph is not rebuilt.")
+                                              .arg(m_path).arg(line).arg(column));
+    return false;
+}
+
+void ProjectCommands::OpenProjPostr(ProjectFile project)
+{
+    m_window.replaceTable(std::move(project.table));
+    m_window.ZapolnenieComboboxov();
+    // The replay enables what a loaded table enables, then draws every graph at once.
+    for (QPushButton *button : {m_window.scheduleView().constructButton(), m_window.phaseView().constructButton(),
+                                m_window.pseudoPhaseView().constructButton()})
+        button->setEnabled(true);
+    check(&m_window.scheduleView(), "CheckBox1", false);
+    check(&m_window.phaseView(), "CheckBox2", false);
+    check(&m_window.pseudoPhaseView(), "CheckBox3", false);
+
+    for (const ScheduleRecord &record : project.schedule) {
+        if (hasColumn(record.column, record.line))
+            m_window.scheduleView().replayRecord(record);
+    }
+    if (project.phase && hasColumn(project.phase->column, project.phase->line))
+        replayPhase(*project.phase);
+    else
+        select(&m_window.phaseView(), "ComboBox2", 1);
+    if (project.pseudo && hasColumn(project.pseudo->column, project.pseudo->line)
+        && hasColumn(project.pseudo->yColumn, project.pseudo->line + 1))
+        replayPseudo(*project.pseudo);
+    else {
+        select(&m_window.pseudoPhaseView(), "ComboBox3", 1);
+        select(&m_window.pseudoPhaseView(), "ComboBox4", 1);
+    }
+}
+
+void ProjectCommands::replayPhase(const PortraitRecord &record)
+{
+    QWidget *view = &m_window.phaseView();
+    select(view, "ComboBox2", record.column);
+    if (record.smoothing == 1) {
+        check(view, "RadioButton4", true);
+        setDegree(view, "UpDown3", "Label13", record.degree);
+    } else if (record.smoothing == 2) {
+        check(view, "RadioButton5", true);
+    }
+    m_window.phaseView().constructButton()->click();
+}
+
+void ProjectCommands::replayPseudo(const PortraitRecord &record)
+{
+    QWidget *view = &m_window.pseudoPhaseView();
+    select(view, "ComboBox3", record.column);
+    select(view, "ComboBox4", record.yColumn);
+    if (record.smoothing == 1) {
+        check(view, "RadioButton6", true);
+        setDegree(view, "UpDown1", "Label15", record.degree);
+    } else if (record.smoothing == 2) {
+        check(view, "RadioButton7", true);
+    }
+    m_window.pseudoPhaseView().constructButton()->click();
+}

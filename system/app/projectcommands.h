@@ -1,0 +1,35 @@
+#pragma once
+#include "projectfile.h"
+
+#include <QString>
+
+class MainWindow;
+
+// The project commands of the main window: save, save as, open, and the
+// replay that rebuilds the saved work by setting the views' controls and
+// pressing their Construct buttons, as a user would.
+class ProjectCommands
+{
+public:
+    explicit ProjectCommands(MainWindow &window);
+
+    void SaveProjectActionExecute();
+    void SaveProjectasActionExecute();
+    void OpenProjectActionExecute();
+
+    // The project named on the command line. Returns false (after showing the
+    // message) when the file is not a valid project; nothing is then changed.
+    bool openAtStartUp(const QString &path);
+
+private:
+    bool save(const QString &path);
+    // Loads the project's table, then replays its constructions.
+    void OpenProjPostr(ProjectFile project);
+    void replayPhase(const PortraitRecord &record);
+    void replayPseudo(const PortraitRecord &record);
+    // False, after saying so, when the table has no such column.
+    bool hasColumn(long long column, size_t line);
+
+    MainWindow &m_window;
+    QString m_path; // the project being opened, for messages
+};

@@ -1,0 +1,69 @@
+#pragma once
+#include "table.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+// The project file (.tsp): the table and the constructions that rebuild the
+// work shown when it was saved.
+//
+//   line 1, 2     the table's column and row counts
+//   lines 3-26    six Schedule records of four lines: column index, smoothing
+//                 ("1" No, "2" LSM, "3" Spline), derivative "1"/"0", degree;
+//                 "-1" on every line of an empty slot
+//   lines 27-29   phase portrait: column, smoothing (1 LSM, 2 Spline), degree
+//   lines 30-33   pseudo-phase portrait: X column, Y column, smoothing, degree
+//   lines 34-     the table body, as in a data base file from its line 3 on
+//
+// Every header number is a decimal integer; "-1" marks what was not built.
+
+constexpr int kProjectScheduleSlots = 6;
+constexpr int kProjectHeaderLines = 33;
+
+struct ScheduleRecord
+{
+    long long column = -1;
+    long long smoothing = 0; // 1 No, 2 LSM, 3 Spline
+    long long derivative = 0;
+    long long degree = 0;
+    size_t line = 0;         // the file line of the column index, for messages
+};
+
+struct PortraitRecord
+{
+    long long column = -1;   // the phase column, or the pseudo-phase X column
+    long long yColumn = -1;  // the pseudo-phase Y column
+    long long smoothing = 0; // 1 LSM, 2 Spline
+    long long degree = 0;
+    size_t line = 0;
+};
+
+struct ProjectFile
+{
+    size_t columnCount = 1;
+    size_t rowCount = 1;
+    // The records up to the first empty slot (at most six).
+    std::vector<ScheduleRecord> schedule;
+    std::optional<PortraitRecord> phase;
+    std::optional<PortraitRecord> pseudo;
+    Table table;
+};
+
+// Reads and checks the whole file. A file shorter than 33 lines, a header line
+// that is not an integer, or a count that is negative or absurd gives no
+// project and a message naming the file, the line and what was expected.
+std::optional<ProjectFile> readProjectFile(const QString &path, QString *error);
+
+// What a save writes.
+struct ProjectContents
+{
+    const Table &table;
+    QStringList scheduleLog; // four lines per Schedule graph; only the first six records are written
+    std::optional<PortraitRecord> phase;
+    std::optional<PortraitRecord> pseudo;
+};
+
+// Writes the project through the atomic writer; the old file stays intact on failure.
+bool writeProjectFile(const QString &path, const ProjectContents &contents, QString *error);

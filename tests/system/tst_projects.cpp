@@ -1,0 +1,239 @@
+#include "projectfile.h"
+#include "scheduleview.h"
+#include "windowfixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+#include <csignal>
+#include <qcustomplot.h>
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+// Makes every write of this process past a few bytes fail, as a full disk
+// does, whoever the user is (root passes a read-only folder).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
+
+private:
+    rlimit m_saved{};
+};
+
+} // namespace
+
+class ProjectsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void writesTheDocumentedLayout();
+    void readsTheDocumentedLayout();
+    void saveOpenSaveKeepsBytes_data();
+    void saveOpenSaveKeepsBytes();
+    void malformedProjectChangesNothing_data();
+    void malformedProjectChangesNothing();
+    void unknownColumnIsSkipped();
+    void degreeIsClamped();
+    void failedSaveKeepsOldFile();
+    void saveAsksForNameAfterDataBase();
+    void commandLine_data();
+    void commandLine();
+};
+
+void ProjectsTest::writesTheDocumentedLayout()
+{
+    Table table;
+    for (const auto &[c, r, text] : {std::tuple{0, 0, "Time"}, {0, 1, "0"}, {0, 2, "1"}, {1, 0, "U"}, {1, 1, "5"}, {1, 2, "6"}})
+        table.setCell(size_t(c), size_t(r), std::string_view(text));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("p.tsp"));
+    QString error;
+    QVERIFY(writeProjectFile(path, {table, {"0", "2", "1", "7", "1", "1", "0", "7"}, {}, {}}, &error));
+    QCOMPARE(readAll(path), readAll(QFINDTESTDATA("data/two_graphs_no_portraits.tsp")));
+}
+
+void ProjectsTest::readsTheDocumentedLayout()
+{
+    QString error;
+    const std::optional<ProjectFile> project = readProjectFile(QFINDTESTDATA("data/two_graphs_no_portraits.tsp"), &error);
+    QVERIFY2(project, qPrintable(error));
+    QCOMPARE(project->schedule.size(), size_t(2));
+    QCOMPARE(project->schedule[0].derivative, 1);
+    QCOMPARE(project->schedule[1].smoothing, 1);
+    QVERIFY(!project->phase && !project->pseudo);
+    QCOMPARE(project->table.cell(1, 2), QStringLiteral("6"));
+}
+
+void ProjectsTest::saveOpenSaveKeepsBytes_data()
+{
+    QTest::addColumn<int>("degree");
+    for (int degree = 1; degree <= 10; ++degree)
+        QTest::addRow("degree %d", degree) << degree;
+}
+
+void ProjectsTest::saveOpenSaveKeepsBytes()
+{
+    QFETCH(int, degree);
+    WindowFixture f;
+    f.window->FormCreate({f.writeDataBase("run.tsdb", {signalColumn("Время", 40), signalColumn("Ток", 40)})});
+    ScheduleView &view = f.window->scheduleView();
+    view.replayRecord({0, 2, 1, degree, 3});
+    view.replayRecord({1, 3, 0, degree, 7});
+    view.replayRecord({1, 1, 0, degree, 11});
+    QCOMPARE(f.window->state().SeriesSlot, 3);
+
+    const QString first = f.folder.filePath(QStringLiteral("first.tsp"));
+    f.dialogs.fileAnswers.append({first, {}});
+    f.action("SaveProjectAction")->trigger();
+    QCOMPARE(f.dialogs.defaultSuffixes, QStringList{"tsp"});
+
+    WindowFixture g;
+    g.dialogs.fileAnswers.append({first, {}});
+    g.action("OpenProjectAction")->trigger();
+    QVERIFY2(g.dialogs.errors.isEmpty() && g.dialogs.messages.isEmpty(), qPrintable(g.dialogs.errors.join(' ')));
+    QCOMPARE(g.window->state().SeriesSlot, 3);
+    QCOMPARE(g.window->scheduleView().series(0)->name(), QStringLiteral("d(Время-L)"));
+    QCOMPARE(g.window->scheduleView().series(0)->dataCount(), 40);
+    QCOMPARE(g.window->state().CurrentFileName, first);
+    QCOMPARE(g.window->windowTitle(), QStringLiteral("\"TARVELO\" system - first.tsp"));
+
+    const QString second = g.folder.filePath(QStringLiteral("second.tsp"));
+    g.dialogs.fileAnswers.append({second, {}});
+    g.action("SaveProjectasAction")->trigger();
+    QCOMPARE(readAll(second), readAll(first));
+}
+
+void ProjectsTest::malformedProjectChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("named");
+    QByteArray header = "2\r\n3\r\n";
+    for (int i = 0; i < 31; ++i)
+        header += "-1\r\n";
+    QTest::newRow("short file") << QByteArray("2\r\n3\r\n-1\r\n") << "line 4";
+    QTest::newRow("text in a record") << QByteArray(header).replace("2\r\n3\r\n-1", "2\r\n3\r\nabc") << "line 3";
+    QTest::newRow("negative count") << QByteArray(header).replace("2\r\n3\r\n", "-2\r\n3\r\n") << "line 1";
+    QTest::newRow("absurd count") << QByteArray(header).replace("2\r\n3\r\n", "2\r\n99999999999\r\n") << "line 2";
+}
+
+void ProjectsTest::malformedProjectChangesNothing()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, named);
+    WindowFixture f;
+    f.window->FormCreate({f.writeDataBase("run.tsdb", {signalColumn("U", 20)})});
+    f.window->scheduleView().consGraphClick();
+    const QString path = f.write("bad.tsp", bytes);
+    f.dialogs.fileAnswers.append({path, {}});
+    f.action("OpenProjectAction")->trigger();
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    QVERIFY(f.dialogs.errors[0].contains(path));
+    QVERIFY2(f.dialogs.errors[0].contains(named), qPrintable(f.dialogs.errors[0]));
+    QCOMPARE(f.window->state().SeriesSlot, 1);
+    QCOMPARE(f.window->table().cell(0, 0), QStringLiteral("U"));
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("\"TARVELO\" system - run.tsdb"));
+}
+
+void ProjectsTest::unknownColumnIsSkipped()
+{
+    WindowFixture f;
+    QByteArray bytes = "1\r\n21\r\n5\r\n1\r\n0\r\n7\r\n0\r\n2\r\n0\r\n3\r\n";
+    for (int i = 0; i < 23; ++i)
+        bytes += "-1\r\n";
+    for (const QString &cell : signalColumn("U", 20))
+        bytes += cell.toUtf8() + "\r\n";
+    f.window->FormCreate({f.write("p.tsp", bytes)});
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QVERIFY(f.dialogs.messages[0].contains(QStringLiteral("line 3")));
+    QCOMPARE(f.window->state().SeriesSlot, 1);
+    QCOMPARE(f.window->state().ProjectLog, (QStringList{"0", "2", "0", "3"}));
+    QVERIFY(f.find<QPushButton>("consGraph")->isEnabled());
+}
+
+void ProjectsTest::degreeIsClamped()
+{
+    WindowFixture f;
+    QByteArray bytes = "1\r\n21\r\n0\r\n2\r\n0\r\n12\r\n";
+    for (int i = 0; i < 27; ++i)
+        bytes += "-1\r\n";
+    for (const QString &cell : signalColumn("U", 20))
+        bytes += cell.toUtf8() + "\r\n";
+    f.window->FormCreate({f.write("p.TSP", bytes)});
+    QCOMPARE(f.find<QLabel>("Label11")->text(), QStringLiteral("10"));
+    QCOMPARE(f.window->state().ProjectLog.last(), QStringLiteral("10"));
+}
+
+void ProjectsTest::failedSaveKeepsOldFile()
+{
+    WindowFixture f;
+    f.window->FormCreate({f.writeDataBase("run.tsdb", {signalColumn("U", 200)})});
+    f.window->scheduleView().consGraphClick();
+    const QString path = f.write("old.tsp", "old bytes");
+    f.window->state().CurrentFileName = path;
+    {
+        const FileSizeLimit limit(64);
+        f.action("SaveProjectAction")->trigger();
+    }
+    QCOMPARE(readAll(path), QByteArray("old bytes"));
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    QVERIFY(f.dialogs.errors[0].contains(path));
+    QVERIFY(f.action("SaveProjectAction")->isEnabled());
+}
+
+void ProjectsTest::saveAsksForNameAfterDataBase()
+{
+    WindowFixture f;
+    f.window->FormCreate({f.writeDataBase("run.tsdb", {signalColumn("U", 20)})});
+    f.window->scheduleView().consGraphClick();
+    f.action("SaveProjectAction")->trigger(); // cancelled
+    QCOMPARE(f.dialogs.fileCaptions, QStringList{"Save project as"});
+    QVERIFY(!f.action("SaveProjectAction")->isEnabled());
+    QVERIFY(f.window->state().CurrentFileName.isEmpty());
+}
+
+void ProjectsTest::commandLine_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("graphs");
+    QTest::newRow("small letters") << "Run1.tsp" << 2;
+    QTest::newRow("capitals") << "Run1.TSP" << 2;
+    QTest::newRow("mixed case is not read") << "Run1.Tsp" << 0;
+}
+
+void ProjectsTest::commandLine()
+{
+    QFETCH(QString, name);
+    QFETCH(int, graphs);
+    WindowFixture f;
+    const QString path = f.write(name, readAll(QFINDTESTDATA("data/two_graphs_no_portraits.tsp")));
+    f.window->FormCreate({path});
+    // Column 0 holds two samples, too few for degree 7: that record draws nothing.
+    QCOMPARE(f.window->state().SeriesSlot, graphs == 0 ? 0 : 1);
+    QCOMPARE(f.window->state().CurrentFileName, graphs == 0 ? QString() : path);
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("\"TARVELO\" system - ") + name);
+    QVERIFY(!f.action("SaveProjectAction")->isEnabled());
+    QVERIFY(f.action("SaveProjectasAction")->isEnabled());
+}
+
+QTEST_MAIN(ProjectsTest)
+#include "tst_projects.moc"
