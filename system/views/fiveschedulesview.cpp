@@ -1,46 +1,211 @@
 #include "fiveschedulesview.h"
 
 #include "chartstyle.h"
+#include "columnextract.h"
+#include "columnlist.h"
+#include "dialogs.h"
+#include "numberformat.h"
+#include "pausecaption.h"
+#include "tvl.h"
+#include "updown.h"
 #include "windowlayout.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <climits>
 #include <qcustomplot.h>
+
+namespace {
+
+constexpr int kReplotIntervalMs = 16; // one replot per screen frame at most
+constexpr int kLabelsLeft = 141;      // the label column between the controls and the charts
+constexpr int kLabelsWidth = 62;
+constexpr double kAxisLimit = 1.02;
+
+// Chart k draws into the k-th of the Schedule's series colours.
+const QColor kColours[FiveSchedulesView::kCharts] = {
+    QColor(255, 0, 0), QColor(255, 128, 0), QColor(0, 128, 0), QColor(0, 0, 0), QColor(0, 0, 255),
+};
+const char *const kLabelNames[FiveSchedulesView::kCharts][2] = {
+    {"Label6", "Label7"}, {"Label24", "Label25"}, {"Label26", "Label27"}, {"Label28", "Label29"}, {"Label30", "Label31"},
+};
+
+QString secondsText(size_t seconds)
+{
+    return QStringLiteral("T= %1 s.").arg(seconds);
+}
+
+int progressValue(size_t value)
+{
+    return int(std::min<size_t>(value, INT_MAX));
+}
+
+} // namespace
 
 FiveSchedulesView::FiveSchedulesView(ViewContext &context, QWidget *parent)
     : GraphView(parent)
     , m_context(context)
+    , m_state(context.state)
+    , m_lock(context, *this)
 {
     setObjectName(QStringLiteral("TabSheet5"));
-    const char *labelNames[5][2] = {{"Label6", "Label7"}, {"Label24", "Label25"}, {"Label26", "Label27"},
-                                    {"Label28", "Label29"}, {"Label30", "Label31"}};
-    for (int i = 0; i < 5; ++i) {
-        m_columns[size_t(i)] = new QComboBox(this);
-        m_columns[size_t(i)]->setObjectName(QStringLiteral("ComboBox%1").arg(5 + i));
-        m_columns[size_t(i)]->setEditable(true);
-        m_columns[size_t(i)]->setGeometry(4, 4 + 26 * i, 130, 22);
-        m_charts[size_t(i)] = makeChart(this, QStringLiteral("Chart%1").arg(4 + i));
-        m_charts[size_t(i)]->addGraph();
-        m_charts[size_t(i)]->yAxis->setRange(-1.02, 1.02);
-        m_nameLabels[size_t(i)] = new QLabel(this);
-        m_nameLabels[size_t(i)]->setObjectName(QLatin1String(labelNames[i][0]));
-        m_maxLabels[size_t(i)] = new QLabel(this);
-        m_maxLabels[size_t(i)]->setObjectName(QLatin1String(labelNames[i][1]));
+    buildControls();
+    connectControls();
+}
+
+void FiveSchedulesView::buildControls()
+{
+    for (size_t k = 0; k < kCharts; ++k) {
+        QComboBox *list = new QComboBox(this);
+        list->setObjectName(QStringLiteral("ComboBox%1").arg(5 + k));
+        setUpColumnList(list);
+        list->setGeometry(4, 6 + 26 * int(k), 130, 22);
+        m_columnLists[k] = list;
     }
-    m_construct = new QPushButton(QStringLiteral("Construct"), this);
-    m_construct->setObjectName(QStringLiteral("Button9"));
-    m_construct->setGeometry(4, 140, 130, 25);
-    m_construct->setEnabled(false);
-    m_time = new QLabel(QStringLiteral("T= 0 s."), this);
-    m_time->setObjectName(QStringLiteral("Label20"));
-    m_time->setGeometry(4, 200, 130, 20);
+
+    auto *smoothing = new QGroupBox(QStringLiteral("Smoothing"), this);
+    smoothing->setObjectName(QStringLiteral("GroupBox5"));
+    smoothing->setGeometry(4, 136, 130, 76);
+    m_RadioButton8 = new QRadioButton(QStringLiteral("No"), smoothing);
+    m_RadioButton8->setObjectName(QStringLiteral("RadioButton8"));
+    m_RadioButton8->setGeometry(8, 18, 110, 17);
+    m_RadioButton9 = new QRadioButton(QStringLiteral("LSM"), smoothing);
+    m_RadioButton9->setObjectName(QStringLiteral("RadioButton9"));
+    m_RadioButton9->setGeometry(8, 36, 110, 17);
+    m_RadioButton9->setChecked(true);
+    m_RadioButton10 = new QRadioButton(QStringLiteral("Spline"), smoothing);
+    m_RadioButton10->setObjectName(QStringLiteral("RadioButton10"));
+    m_RadioButton10->setGeometry(8, 54, 110, 17);
+
+    m_Label17 = new QLabel(QStringLiteral("LSM degree"), this);
+    m_Label17->setObjectName(QStringLiteral("Label17"));
+    m_Label17->setGeometry(6, 218, 72, 18);
+    m_Label19 = new QLabel(QStringLiteral("7"), this);
+    m_Label19->setObjectName(QStringLiteral("Label19"));
+    m_Label19->setGeometry(84, 218, 22, 18);
+    m_Label19->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_UpDown4 = new UpDown(1, 10, 7, this);
+    m_UpDown4->setObjectName(QStringLiteral("UpDown4"));
+    m_UpDown4->move(112, 216);
+    auto *animate = new QLabel(QStringLiteral("Animate"), this);
+    animate->setObjectName(QStringLiteral("Label18"));
+    animate->setGeometry(6, 242, 72, 18);
+    m_Label21 = new QLabel(QStringLiteral("50 ms/p"), this);
+    m_Label21->setObjectName(QStringLiteral("Label21"));
+    m_Label21->setGeometry(84, 242, 50, 18);
+    m_TrackBar4 = new QSlider(Qt::Horizontal, this);
+    m_TrackBar4->setObjectName(QStringLiteral("TrackBar4"));
+    m_TrackBar4->setRange(1, 100);
+    m_TrackBar4->setValue(50);
+    m_TrackBar4->setTickPosition(QSlider::NoTicks);
+    m_TrackBar4->setGeometry(4, 262, 130, 20);
+    m_ProgressBar4 = new QProgressBar(this);
+    m_ProgressBar4->setObjectName(QStringLiteral("ProgressBar4"));
+    m_ProgressBar4->setGeometry(4, 286, 130, 14);
+    m_ProgressBar4->setTextVisible(false);
+    m_ProgressBar4->setValue(0);
+    m_Button9 = new QPushButton(QStringLiteral("Construct"), this);
+    m_Button9->setObjectName(QStringLiteral("Button9"));
+    m_Button9->setGeometry(4, 306, 130, 24);
+    m_Button9->setEnabled(false);
+    m_Button10 = new QPushButton(QStringLiteral("Stop"), this);
+    m_Button10->setObjectName(QStringLiteral("Button10"));
+    m_Button10->setGeometry(4, 334, 64, 22);
+    m_Button10->setEnabled(false);
+    m_Button11 = new QPushButton(QStringLiteral("Abort"), this);
+    m_Button11->setObjectName(QStringLiteral("Button11"));
+    m_Button11->setGeometry(70, 334, 64, 22);
+    m_Button11->setEnabled(false);
+    m_Label20 = new QLabel(secondsText(0), this);
+    m_Label20->setObjectName(QStringLiteral("Label20"));
+    QFont timeFont = m_Label20->font();
+    timeFont.setPointSize(12);
+    timeFont.setBold(true);
+    m_Label20->setFont(timeFont);
+    m_Label20->setGeometry(4, 362, 130, 24);
+
+    // The labels first, so that charts moved to 139 pixels cover them.
+    for (size_t k = 0; k < kCharts; ++k) {
+        for (int which = 0; which < 2; ++which) {
+            auto *label = new QLabel(this);
+            label->setObjectName(QLatin1String(kLabelNames[k][which]));
+            label->setGeometry(kLabelsLeft, 0, kLabelsWidth, 20);
+            label->installEventFilter(this);
+            (which == 0 ? m_nameLabels : m_maxLabels)[k] = label;
+        }
+    }
+    for (size_t k = 0; k < kCharts; ++k) {
+        QCustomPlot *chart = makeChart(this, QStringLiteral("Chart%1").arg(4 + k));
+        for (QCPAxis *axis : {chart->xAxis, chart->yAxis, chart->xAxis2, chart->yAxis2}) {
+            axis->setVisible(true);
+            axis->setTicks(false);
+            axis->setTickLabels(false);
+            axis->grid()->setVisible(false);
+        }
+        chart->xAxis->setRange(0, 24);
+        chart->yAxis->setRange(-kAxisLimit, kAxisLimit);
+        chart->yAxis->grid()->setVisible(true);
+        chart->yAxis->grid()->setPen(QPen(QColor(160, 160, 160), 0, Qt::DashLine));
+        chart->xAxis->grid()->setPen(QPen(QColor(160, 160, 160), 0, Qt::DashLine));
+        chart->yAxis->ticker()->setTickCount(4);
+        QCPGraph *series = chart->addGraph();
+        series->setPen(QPen(kColours[k], 1));
+        m_charts[k] = chart;
+        m_series[k] = series;
+    }
+
+    m_Timer4.setObjectName(QStringLiteral("Timer4"));
+    m_Timer4.setInterval(1);
+    m_Timer5.setObjectName(QStringLiteral("Timer5"));
+    m_Timer5.setInterval(1);
+    m_replotTimer.setSingleShot(true);
+    m_replotTimer.setInterval(kReplotIntervalMs);
+}
+
+void FiveSchedulesView::connectControls()
+{
+    connect(m_Button9, &QPushButton::clicked, this, &FiveSchedulesView::Button9Click);
+    connect(m_Button10, &QPushButton::clicked, this, &FiveSchedulesView::Button10Click);
+    connect(m_Button11, &QPushButton::clicked, this, &FiveSchedulesView::Button11Click);
+    connect(&m_Timer4, &QTimer::timeout, this, &FiveSchedulesView::Timer4Timer);
+    connect(&m_Timer5, &QTimer::timeout, this, &FiveSchedulesView::Timer5Timer);
+    connect(&m_replotTimer, &QTimer::timeout, this, &FiveSchedulesView::replotNow);
+    connect(m_TrackBar4, &QSlider::valueChanged, this, [this](int position) {
+        m_Timer4.setInterval(position);
+        m_Timer5.setInterval(position);
+        m_Label21->setText(QStringLiteral("%1 ms/p").arg(position));
+    });
+    connect(m_UpDown4, &UpDown::arrowPressed, this,
+            [this] { m_Label19->setText(QString::number(m_UpDown4->position())); });
+    for (QRadioButton *choice : {m_RadioButton8, m_RadioButton9, m_RadioButton10}) {
+        connect(choice, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                applySmoothingChoice();
+        });
+    }
+}
+
+void FiveSchedulesView::applySmoothingChoice()
+{
+    const bool lsm = m_RadioButton9->isChecked();
+    m_UpDown4->setEnabled(lsm);
+    for (QLabel *label : {m_Label17, m_Label19}) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, lsm ? QColor(0, 0, 0) : QColor(128, 128, 128));
+        label->setPalette(palette);
+    }
 }
 
 void FiveSchedulesView::fillColumnLists(const QStringList &names)
 {
-    for (QComboBox *list : m_columns) {
-        list->addItem(QString());
+    for (QComboBox *list : m_columnLists) {
+        list->addItem(QString()); // no curve
         list->addItems(names);
         list->setCurrentIndex(0);
     }
@@ -48,17 +213,17 @@ void FiveSchedulesView::fillColumnLists(const QStringList &names)
 
 void FiveSchedulesView::clearColumnLists()
 {
-    for (QComboBox *list : m_columns)
+    for (QComboBox *list : m_columnLists)
         list->clear();
 }
 
 void FiveSchedulesView::layoutForTab(QSize tab)
 {
-    const FiveSchedulesLayout layout = fiveSchedulesLayout(tab, m_context.state.FiveChartsLeft);
-    for (size_t i = 0; i < 5; ++i) {
-        m_charts[i]->setGeometry(layout.charts[i]);
-        m_nameLabels[i]->move(m_nameLabels[i]->x(), layout.firstLabelTops[i]);
-        m_maxLabels[i]->move(m_maxLabels[i]->x(), layout.secondLabelTops[i]);
+    const FiveSchedulesLayout layout = fiveSchedulesLayout(tab, m_state.FiveChartsLeft);
+    for (size_t k = 0; k < kCharts; ++k) {
+        m_charts[k]->setGeometry(layout.charts[k]);
+        m_nameLabels[k]->move(kLabelsLeft, layout.firstLabelTops[k]);
+        m_maxLabels[k]->move(kLabelsLeft, layout.secondLabelTops[k]);
     }
 }
 
@@ -66,4 +231,260 @@ void FiveSchedulesView::resizeEvent(QResizeEvent *event)
 {
     GraphView::resizeEvent(event);
     layoutForTab(size());
+}
+
+bool FiveSchedulesView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        for (size_t k = 0; k < kCharts; ++k) {
+            if (watched == m_nameLabels[k] || watched == m_maxLabels[k]) {
+                labelClick(k);
+                return true;
+            }
+        }
+    }
+    return GraphView::eventFilter(watched, event);
+}
+
+void FiveSchedulesView::labelClick(size_t k)
+{
+    const QString name = m_nameLabels[k]->text();
+    // A line feed, then a carriage return, as the message always read.
+    m_context.dialogs.message(m_context.window, name + QStringLiteral("\n\r") + name + QStringLiteral(" max = ")
+                                                    + m_maxLabels[k]->text());
+}
+
+void FiveSchedulesView::g5abort()
+{
+    for (size_t k = 0; k < kCharts; ++k) {
+        m_nameLabels[k]->clear();
+        m_maxLabels[k]->clear();
+    }
+}
+
+void FiveSchedulesView::setListsAndChoicesEnabled(bool enabled)
+{
+    for (QComboBox *list : m_columnLists)
+        list->setEnabled(enabled);
+    for (QRadioButton *choice : {m_RadioButton8, m_RadioButton9, m_RadioButton10})
+        choice->setEnabled(enabled);
+}
+
+bool FiveSchedulesView::graphspostr(size_t k, std::vector<double> samples)
+{
+    Curve &curve = m_curves[k];
+    QString failure;
+    if (m_RadioButton9->isChecked()) {
+        LsmResult fit = mnk(samples, size_t(m_UpDown4->position()));
+        failure = fit.error;
+        curve.values = std::move(fit.LsmValues);
+    } else if (m_RadioButton10->isChecked()) {
+        SplineResult fit = spline(samples);
+        failure = fit.error;
+        curve.values = std::move(fit.SplineValues);
+    } else {
+        curve.values = std::move(samples);
+    }
+    if (!failure.isEmpty()) {
+        m_context.dialogs.message(m_context.window, failure);
+        return false;
+    }
+    curve.max = tvl::Maxm(curve.values.data(), curve.values.size());
+    curve.min = tvl::Mina(curve.values.data(), curve.values.size());
+    return true;
+}
+
+void FiveSchedulesView::Button9Click()
+{
+    if (m_running)
+        return;
+    std::array<int, kCharts> items{};
+    for (size_t k = 0; k < kCharts; ++k) {
+        items[k] = chosenItem(m_columnLists[k]);
+        if (items[k] < 0)
+            return; // a typed text names no column: there is nothing to build
+    }
+
+    m_lock.engage();
+    setListsAndChoicesEnabled(false);
+    for (QCPGraph *series : m_series)
+        series->data()->clear();
+    g5abort();
+    m_curves = {};
+
+    const bool spline = m_RadioButton10->isChecked();
+    size_t longestCurve = 0;
+    size_t longestColumn = 0;
+    bool any = false;
+    for (size_t k = 0; k < kCharts; ++k) {
+        if (items[k] == 0)
+            continue;
+        ColumnExtraction extraction = CM(m_context.table(), items[k] - 1);
+        if (extraction.status != ColumnExtraction::Status::Ok) {
+            if (extraction.status == ColumnExtraction::Status::NoNumbers)
+                m_context.dialogs.message(m_context.window, extraction.message);
+            else if (extraction.status == ColumnExtraction::Status::NotANumber)
+                m_context.dialogs.error(m_context.window, extraction.message);
+            t45e(m_Timer4);
+            return;
+        }
+        const size_t n = extraction.samples.size();
+        const double rawMax = tvl::Maxm(extraction.samples.data(), n);
+        m_state.Samples = extraction.samples;
+        m_state.SampleCount = n;
+        m_state.SamplesMaxAbs = extraction.maxAbs;
+        if (!graphspostr(k, std::move(extraction.samples))) {
+            t45e(m_Timer4);
+            return;
+        }
+        m_nameLabels[k]->setText(m_columnLists[k]->itemText(items[k]));
+        m_maxLabels[k]->setText(numberformat::format(rawMax));
+        const size_t points = m_curves[k].values.size();
+        m_charts[k]->xAxis->setRange(0, double(spline ? points : n - 1));
+        m_charts[k]->xAxis->grid()->setVisible(true);
+        m_charts[k]->replot(QCustomPlot::rpQueuedReplot);
+        longestCurve = std::max(longestCurve, points);
+        longestColumn = std::max(longestColumn, n);
+        any = true;
+    }
+    if (!any) {
+        t45e(m_Timer4);
+        return;
+    }
+
+    m_ProgressBar4->setMaximum(progressValue(longestColumn));
+    m_runLength = longestCurve;
+    m_state.PointIndex = 0;
+    m_FiveSplineMode = spline;
+    QTimer &timer = spline ? m_Timer5 : m_Timer4;
+    timer.setInterval(m_TrackBar4->value());
+    m_running = true;
+    timer.start();
+    m_Button10->setEnabled(true);
+    m_Button11->setEnabled(true);
+}
+
+void FiveSchedulesView::addPoints(size_t index)
+{
+    for (size_t k = 0; k < kCharts; ++k) {
+        const Curve &curve = m_curves[k];
+        // A shorter curve stops at its own end.
+        if (index >= curve.values.size())
+            continue;
+        QCPGraph *series = m_series[k];
+        series->addData(double(series->dataCount()), tvl::NormirMM(curve.values.data(), index, curve.max, curve.min));
+    }
+}
+
+void FiveSchedulesView::Timer4Timer()
+{
+    if (!m_running || m_FiveSplineMode)
+        return;
+    size_t &index = m_state.PointIndex;
+    m_ProgressBar4->setValue(progressValue(index));
+    m_Timer4.setInterval(m_TrackBar4->value());
+    m_Label20->setText(secondsText(index / 2));
+    addPoints(index);
+    requestReplot();
+    if (index + 1 >= m_runLength) {
+        t45e(m_Timer4);
+        m_ProgressBar4->setValue(0);
+    }
+    ++index;
+}
+
+void FiveSchedulesView::Timer5Timer()
+{
+    if (!m_running || !m_FiveSplineMode)
+        return;
+    size_t &index = m_state.PointIndex;
+    m_ProgressBar4->setValue(progressValue(index / kSplinePointsPerInterval));
+    m_Timer5.setInterval(m_TrackBar4->value());
+    m_Label20->setText(secondsText(index / 100));
+    for (m_state.SubStep = 1; m_state.SubStep <= kSplinePointsPerInterval && index < m_runLength;
+         ++m_state.SubStep) {
+        addPoints(index);
+        ++index;
+    }
+    requestReplot();
+    if (index >= m_runLength) {
+        t45e(m_Timer5);
+        m_ProgressBar4->setValue(0);
+    }
+}
+
+void FiveSchedulesView::t45e(QTimer &timer)
+{
+    timer.stop();
+    m_running = false;
+    // The curves are needed only while points remain to be drawn.
+    m_curves = {};
+    m_lock.release();
+    m_Button10->setEnabled(false);
+    m_Button11->setEnabled(false);
+    setListsAndChoicesEnabled(true);
+    replotNow();
+}
+
+void FiveSchedulesView::Button10Click()
+{
+    if (!m_running)
+        return;
+    QTimer &timer = m_FiveSplineMode ? m_Timer5 : m_Timer4;
+    if (timer.isActive())
+        timer.stop();
+    else
+        timer.start();
+    m_Button10->setText(toggledPauseCaption(m_Button10->text()));
+}
+
+void FiveSchedulesView::Button11Click()
+{
+    if (!m_running)
+        return;
+    t45e(m_FiveSplineMode ? m_Timer5 : m_Timer4);
+    m_Button10->setText(runningPauseCaption(m_Button10->text()));
+    m_ProgressBar4->setValue(0);
+    for (QCPGraph *series : m_series)
+        series->data()->clear();
+    m_Label20->setText(secondsText(0));
+    g5abort();
+    replotNow();
+}
+
+void FiveSchedulesView::abortAnimation()
+{
+    Button11Click();
+}
+
+void FiveSchedulesView::requestReplot()
+{
+    if (!m_replotTimer.isActive())
+        m_replotTimer.start();
+}
+
+void FiveSchedulesView::replotNow()
+{
+    m_replotTimer.stop();
+    for (QCustomPlot *chart : m_charts)
+        chart->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void FiveSchedulesView::setFatLines(bool fat)
+{
+    for (size_t k = 0; k < kCharts; ++k)
+        m_series[k]->setPen(QPen(kColours[k], fat ? 2 : 1));
+    replotNow();
+}
+
+void FiveSchedulesView::setPropertiesShown(bool shown)
+{
+    m_state.FiveChartsLeft = shown ? 204 : 139;
+    layoutForTab(size());
+}
+
+void FiveSchedulesView::setTimeShown(bool shown)
+{
+    m_Label20->setVisible(shown);
 }

@@ -1,36 +1,116 @@
 #pragma once
+#include "constructionlock.h"
 #include "graphview.h"
 #include "viewcontext.h"
 
+#include <QTimer>
 #include <array>
+#include <vector>
 
 class QComboBox;
+class QCPGraph;
 class QCustomPlot;
 class QLabel;
+class QProgressBar;
 class QPushButton;
+class QRadioButton;
+class QSlider;
+class UpDown;
 
-// The "5 Schedules" tab: five columns side by side with one time read-out.
+// The "5 Schedules" tab: up to five columns, one per stacked chart, smoothed
+// alike, each scaled between its own extremes, animated together with one
+// time read-out. Curves of different lengths each get their whole curve; the
+// run lasts as long as the longest.
 class FiveSchedulesView : public GraphView
 {
     Q_OBJECT
 public:
+    static constexpr size_t kCharts = 5;
+
     explicit FiveSchedulesView(ViewContext &context, QWidget *parent = nullptr);
 
-    QPushButton *constructButton() const override { return m_construct; }
+    QPushButton *constructButton() const override { return m_Button9; }
     void fillColumnLists(const QStringList &names) override;
     void clearColumnLists() override;
     void layoutForTab(QSize tab) override;
-    void abortAnimation() override {}
+    void abortAnimation() override;
+
+    void Button9Click();  // Construct: always animates
+    void Timer4Timer();   // one tick without spline: one point per chart
+    void Timer5Timer();   // one tick with spline: one interval (50 points) per chart
+    void Button10Click(); // Stop / resume
+    void Button11Click(); // Abort
+
+    // Look settings switched by the Options window.
+    void setFatLines(bool fat);
+    // Room for the name and maximum labels beside the charts: the charts
+    // start at 204 pixels, or at 139 and cover the labels.
+    void setPropertiesShown(bool shown);
+    void setTimeShown(bool shown);
+
+    bool isAnimating() const { return m_running; }
+    QCustomPlot *chart(size_t k) const { return m_charts[k]; }
+    QCPGraph *series(size_t k) const { return m_series[k]; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // One chart's curve (ViewData) and the extremes that scale it (ViewMax, ViewMin).
+    struct Curve
+    {
+        std::vector<double> values;
+        double max = 0.0;
+        double min = 0.0;
+    };
+
+    void buildControls();
+    void connectControls();
+    // Builds chart k's curve from its extracted column with the chosen
+    // smoothing; false, with the message shown, when the smoothing fails.
+    bool graphspostr(size_t k, std::vector<double> samples);
+    // Adds point index of every curve that reaches that far.
+    void addPoints(size_t index);
+    // Ends the run of timer and gives back the controls.
+    void t45e(QTimer &timer);
+    // Empties the ten name and maximum labels.
+    void g5abort();
+    // The click on either label of chart k.
+    void labelClick(size_t k);
+    void applySmoothingChoice();
+    void requestReplot();
+    void replotNow();
+    void setListsAndChoicesEnabled(bool enabled);
+
     ViewContext &m_context;
-    std::array<QComboBox *, 5> m_columns{};
-    std::array<QCustomPlot *, 5> m_charts{};
-    std::array<QLabel *, 5> m_nameLabels{};
-    std::array<QLabel *, 5> m_maxLabels{};
-    QPushButton *m_construct = nullptr;
-    QLabel *m_time = nullptr;
+    SystemState &m_state;
+    ConstructionLock m_lock;
+
+    std::array<QComboBox *, kCharts> m_columnLists{};
+    std::array<QCustomPlot *, kCharts> m_charts{};
+    std::array<QCPGraph *, kCharts> m_series{};
+    std::array<QLabel *, kCharts> m_nameLabels{};
+    std::array<QLabel *, kCharts> m_maxLabels{};
+    QRadioButton *m_RadioButton8 = nullptr;  // No
+    QRadioButton *m_RadioButton9 = nullptr;  // LSM
+    QRadioButton *m_RadioButton10 = nullptr; // Spline
+    UpDown *m_UpDown4 = nullptr;
+    QLabel *m_Label17 = nullptr;             // "LSM degree"
+    QLabel *m_Label19 = nullptr;             // the degree
+    QSlider *m_TrackBar4 = nullptr;
+    QLabel *m_Label21 = nullptr;             // speed
+    QProgressBar *m_ProgressBar4 = nullptr;
+    QPushButton *m_Button9 = nullptr;        // Construct
+    QPushButton *m_Button10 = nullptr;       // Stop
+    QPushButton *m_Button11 = nullptr;       // Abort
+    QLabel *m_Label20 = nullptr;             // time read-out
+
+    QTimer m_Timer4;
+    QTimer m_Timer5;
+    QTimer m_replotTimer;
+    std::array<Curve, kCharts> m_curves;
+    size_t m_runLength = 0;        // points of the longest curve
+    bool m_FiveSplineMode = false; // the run uses Timer5
+    bool m_running = false;
 };

@@ -1,0 +1,287 @@
+#include "portraitcharts.h"
+
+#include "chartstyle.h"
+#include "chartzoom.h"
+#include "trajectorycurve.h"
+#include "tvl.h"
+#include "windowlayout.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <qcustomplot.h>
+
+namespace {
+
+constexpr double kAxisLimit = 1.01;
+constexpr int kReplotIntervalMs = 16;     // one replot per screen frame at most
+constexpr size_t kTimeChunk = size_t(1) << 20; // time points handed to a series at a time
+constexpr int kNameTop = 6;               // the vertical axis name, from the portrait's top
+constexpr int kNameLeft = 10;             // the horizontal axis name, from the portrait's left
+
+QFont nameFont()
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(19);
+    return font;
+}
+
+QLabel *makeName(QWidget *parent, const QString &name, const QColor &colour)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setFont(nameFont());
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+void setLabel(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    label->adjustSize();
+}
+
+void hideTicks(QCPAxis *axis)
+{
+    axis->setTicks(false);
+    axis->setTickLabels(false);
+    axis->grid()->setVisible(false);
+}
+
+void addTimePoints(QCPGraph *series, const std::vector<double> &curve, double max, double min, size_t from,
+                   size_t to)
+{
+    QVector<QCPGraphData> chunk;
+    for (size_t start = from; start < to; start += kTimeChunk) {
+        const size_t end = std::min(to, start + kTimeChunk);
+        chunk.resize(qsizetype(end - start));
+        // The time chart counts its points: x is the next sequence number.
+        double key = double(series->dataCount());
+        for (size_t k = start; k < end; ++k)
+            chunk[qsizetype(k - start)] = QCPGraphData(key++, tvl::NormirMM(curve.data(), k, max, min));
+        series->data()->add(chunk, true);
+    }
+}
+
+} // namespace
+
+PortraitCharts::PortraitCharts(QWidget *tab, const PortraitNames &names, const QColor &trajectoryColour)
+    : QObject(tab)
+{
+    m_chart = makeChart(tab, names.chart);
+    // Both axes are fixed and cross at the centre; the frame carries no ticks.
+    for (QCPAxis *axis : {m_chart->xAxis, m_chart->yAxis, m_chart->xAxis2, m_chart->yAxis2}) {
+        axis->setVisible(true);
+        hideTicks(axis);
+        axis->setRange(-kAxisLimit, kAxisLimit);
+    }
+    m_verticalAxis = new QCPItemStraightLine(m_chart);
+    m_verticalAxis->point1->setCoords(0, -1);
+    m_verticalAxis->point2->setCoords(0, 1);
+    m_horizontalAxis = new QCPItemStraightLine(m_chart);
+    m_horizontalAxis->point1->setCoords(-1, 0);
+    m_horizontalAxis->point2->setCoords(1, 0);
+    for (QCPItemStraightLine *axis : {m_verticalAxis, m_horizontalAxis})
+        axis->setPen(QPen(Qt::black));
+    m_trajectory = new TrajectoryCurve(m_chart->xAxis, m_chart->yAxis);
+    m_trajectory->setObjectName(names.series);
+    m_trajectory->setPen(QPen(trajectoryColour, 1));
+    m_trajectory->setName(QStringLiteral(" "));
+    m_chart->legend->setVisible(false);
+    m_chart->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignHCenter);
+    m_zoom = new ChartZoom(m_chart);
+    connect(m_zoom, &ChartZoom::zoomed, this, [this] { showAxes(false); });
+    connect(m_zoom, &ChartZoom::zoomUndone, this, [this] { showAxes(true); });
+
+    m_verticalName = makeName(m_chart, names.verticalName, Qt::black);
+    m_horizontalName = makeName(m_chart, names.horizontalName, Qt::black);
+    for (QLabel *name : {m_verticalName, m_horizontalName})
+        name->setAttribute(Qt::WA_TransparentForMouseEvents); // a zoom may start on a name
+
+    m_timeChart = makeChart(tab, names.timeChart);
+    m_timeChart->hide();
+    hideTicks(m_timeChart->xAxis);
+    m_timeChart->xAxis->setRange(0, 1);
+    m_timeChart->yAxis->setRange(-kAxisLimit, kAxisLimit);
+    QFont italic = m_timeChart->yAxis->tickLabelFont();
+    italic.setItalic(true);
+    m_timeChart->yAxis->setTickLabelFont(italic);
+    m_timeChart->yAxis->grid()->setPen(QPen(QColor(160, 160, 160), 0, Qt::DashLine));
+    m_red = m_timeChart->addGraph();
+    m_red->setObjectName(names.redSeries);
+    m_red->setPen(QPen(Qt::red, 1));
+    m_blue = m_timeChart->addGraph();
+    m_blue->setObjectName(names.blueSeries);
+    m_blue->setPen(QPen(Qt::blue, 1));
+
+    m_redLegend = makeName(tab, names.redLegend, Qt::red);
+    m_blueLegend = makeName(tab, names.blueLegend, Qt::blue);
+
+    m_properties = new QGroupBox(QStringLiteral("Properties"), tab);
+    m_properties->setObjectName(names.properties);
+    m_properties->setGeometry(0, 80, 170, 96);
+    m_properties->hide();
+    m_fatPortrait = new QCheckBox(QStringLiteral("Fat portait"), m_properties);
+    m_fatPortrait->setObjectName(names.fatPortrait);
+    m_fatPortrait->setGeometry(10, 22, 150, 18);
+    m_fatRed = new QCheckBox(QStringLiteral("Fat red schedule"), m_properties);
+    m_fatRed->setObjectName(names.fatRed);
+    m_fatRed->setGeometry(10, 46, 150, 18);
+    m_fatBlue = new QCheckBox(QStringLiteral("Fat blue schedule"), m_properties);
+    m_fatBlue->setObjectName(names.fatBlue);
+    m_fatBlue->setGeometry(10, 70, 150, 18);
+    connect(m_fatPortrait, &QCheckBox::toggled, this, [this](bool fat) {
+        setFatPortrait(fat);
+        emit fatPortraitBoxToggled(fat);
+    });
+    connect(m_fatRed, &QCheckBox::toggled, this, &PortraitCharts::setFatRedSchedule);
+    connect(m_fatBlue, &QCheckBox::toggled, this, &PortraitCharts::setFatBlueSchedule);
+
+    m_replotTimer.setSingleShot(true);
+    m_replotTimer.setInterval(kReplotIntervalMs);
+    connect(&m_replotTimer, &QTimer::timeout, this, &PortraitCharts::replotNow);
+}
+
+void PortraitCharts::setAxisNames(const QString &vertical, const QString &horizontal)
+{
+    setLabel(m_verticalName, vertical);
+    setLabel(m_horizontalName, horizontal);
+}
+
+void PortraitCharts::setLegends(const QString &red, const QString &blue)
+{
+    setLabel(m_redLegend, red);
+    setLabel(m_blueLegend, blue);
+}
+
+void PortraitCharts::start(PortraitCurves curves, double timeAxisMaximum)
+{
+    m_curves = std::move(curves);
+    clearSeries();
+    m_trajectory->reserve(m_curves.count());
+    m_timeChart->xAxis->setRange(0, timeAxisMaximum);
+}
+
+void PortraitCharts::plot(size_t from, size_t to)
+{
+    const size_t end = std::min(to, m_curves.count());
+    if (from >= end)
+        return;
+    const double *x = m_curves.x.data();
+    const double *y = m_curves.y.data();
+    for (size_t k = from; k < end; ++k)
+        m_trajectory->append(QPointF(tvl::Normir(x, k, m_curves.xMaxAbs), tvl::Normir(y, k, m_curves.yMaxAbs)));
+    // Whether the time chart gets a point is decided point by point.
+    if (m_timeChartShown) {
+        addTimePoints(m_red, m_curves.x, m_curves.xMax, m_curves.xMin, from, end);
+        addTimePoints(m_blue, m_curves.y, m_curves.yMax, m_curves.yMin, from, end);
+    }
+}
+
+size_t PortraitCharts::pointCount() const
+{
+    return m_curves.count();
+}
+
+void PortraitCharts::finish()
+{
+    // The curves are needed only while points remain to be drawn.
+    m_curves = PortraitCurves();
+}
+
+void PortraitCharts::clearSeries()
+{
+    m_trajectory->clearPoints();
+    m_red->data()->clear();
+    m_blue->data()->clear();
+    requestReplot();
+}
+
+void PortraitCharts::requestReplot()
+{
+    if (!m_replotTimer.isActive())
+        m_replotTimer.start();
+}
+
+void PortraitCharts::replotNow()
+{
+    m_replotTimer.stop();
+    m_chart->replot();
+    if (m_timeChartShown)
+        m_timeChart->replot();
+}
+
+void PortraitCharts::undoZoom()
+{
+    m_zoom->undoZoom();
+}
+
+void PortraitCharts::showAxes(bool shown)
+{
+    m_verticalAxis->setVisible(shown);
+    m_horizontalAxis->setVisible(shown);
+    m_verticalName->setVisible(shown);
+    m_horizontalName->setVisible(shown);
+}
+
+void PortraitCharts::layout(QSize tab, int chartLeft)
+{
+    const PortraitLayout rules = portraitLayout(tab, chartLeft, m_timeChartShown);
+    m_chart->setGeometry(rules.chart);
+    if (m_timeChartShown) {
+        m_timeChart->setGeometry(0, tab.height() - rules.secondChartHeight, tab.width(),
+                                 rules.secondChartHeight);
+    }
+    m_redLegend->move(rules.legendLabelsLeft, 10);
+    m_blueLegend->move(rules.legendLabelsLeft, 40);
+    m_properties->move(rules.propertiesLeft, 80);
+    m_verticalName->move(rules.verticalNameLeft, kNameTop);
+    m_horizontalName->move(kNameLeft, rules.horizontalNameTop);
+}
+
+void PortraitCharts::setLegendVisible(bool visible)
+{
+    m_chart->legend->setVisible(visible);
+    m_chart->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void PortraitCharts::setFatPortrait(bool fat)
+{
+    QPen pen = m_trajectory->pen();
+    pen.setWidth(fat ? 2 : 1);
+    m_trajectory->setPen(pen);
+    m_chart->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void PortraitCharts::setFatPortraitBox(bool fat)
+{
+    const QSignalBlocker quiet(m_fatPortrait);
+    m_fatPortrait->setChecked(fat);
+}
+
+void PortraitCharts::setFatRedSchedule(bool fat)
+{
+    m_red->setPen(QPen(Qt::red, fat ? 2 : 1));
+    const QSignalBlocker quiet(m_fatRed);
+    m_fatRed->setChecked(fat);
+    m_timeChart->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void PortraitCharts::setFatBlueSchedule(bool fat)
+{
+    m_blue->setPen(QPen(Qt::blue, fat ? 2 : 1));
+    const QSignalBlocker quiet(m_fatBlue);
+    m_fatBlue->setChecked(fat);
+    m_timeChart->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void PortraitCharts::setTimeChartVisible(bool visible)
+{
+    m_timeChartShown = visible;
+    m_timeChart->setVisible(visible);
+    m_properties->setVisible(visible);
+    if (visible)
+        m_timeChart->replot(QCustomPlot::rpQueuedReplot);
+}

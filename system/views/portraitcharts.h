@@ -1,0 +1,123 @@
+#pragma once
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QTimer>
+#include <algorithm>
+#include <vector>
+
+class ChartZoom;
+class QCheckBox;
+class QColor;
+class QCPGraph;
+class QCPItemStraightLine;
+class QCustomPlot;
+class QGroupBox;
+class QLabel;
+class QWidget;
+class TrajectoryCurve;
+
+// The objectNames of one portrait tab's charts and their companions.
+struct PortraitNames
+{
+    QString chart, series;                // the portrait and its trajectory
+    QString timeChart, redSeries, blueSeries; // the two curves against time
+    QString verticalName, horizontalName; // axis names inside the portrait
+    QString redLegend, blueLegend;        // the coloured curve names beside it
+    QString properties, fatPortrait, fatRed, fatBlue; // the "Properties" box
+};
+
+// The two curves a portrait plots: point k is (x[k], y[k]).
+struct PortraitCurves
+{
+    std::vector<double> x, y;
+    double xMaxAbs = 0.0, yMaxAbs = 0.0; // the portrait scales each by its largest magnitude
+    double xMax = 0.0, xMin = 0.0;       // the time chart maps each between its extremes
+    double yMax = 0.0, yMin = 0.0;
+
+    // Points to plot: a shorter curve ends the portrait.
+    size_t count() const { return std::min(x.size(), y.size()); }
+};
+
+// The charts of the phase and pseudo-phase tabs: the portrait with its
+// centred axes and axis names, the time chart under it with the red and blue
+// curves, their coloured names and the "Properties" box of line widths. The
+// owning view runs the construction; this draws what it is given.
+class PortraitCharts : public QObject
+{
+    Q_OBJECT
+public:
+    // Builds the controls as children of tab; trajectoryColour is the line's colour.
+    PortraitCharts(QWidget *tab, const PortraitNames &names, const QColor &trajectoryColour);
+
+    QCustomPlot *chart() const { return m_chart; }
+    QCustomPlot *timeChart() const { return m_timeChart; }
+    TrajectoryCurve *trajectory() const { return m_trajectory; }
+    QLabel *verticalName() const { return m_verticalName; }
+    QLabel *horizontalName() const { return m_horizontalName; }
+    QLabel *redLegend() const { return m_redLegend; }
+    QLabel *blueLegend() const { return m_blueLegend; }
+
+    // The names of the portrait's axes (the vertical one near its top, the
+    // horizontal one above it at the left) and of the time chart's curves.
+    void setAxisNames(const QString &vertical, const QString &horizontal);
+    void setLegends(const QString &red, const QString &blue);
+
+    // Takes the curves of a new construction and empties all three series.
+    // timeAxisMaximum: the time chart's bottom axis ends there.
+    void start(PortraitCurves curves, double timeAxisMaximum);
+    // Points k = from ... to-1 (clipped to the curves) onto the portrait and,
+    // while the time chart is shown, onto its two curves.
+    void plot(size_t from, size_t to);
+    size_t pointCount() const;
+    // Drops the curves once every point is drawn; the drawing stays.
+    void finish();
+    // Empties the three series.
+    void clearSeries();
+
+    // Redraws within one screen frame, however many times it is asked.
+    void requestReplot();
+    void replotNow();
+    void undoZoom();
+
+    // The size rules of the tab: the portrait at chartLeft, the time chart
+    // along the bottom while shown, the names and the box beside the portrait.
+    void layout(QSize tab, int chartLeft);
+
+    void setLegendVisible(bool visible);
+    void setFatPortrait(bool fat);
+    void setFatRedSchedule(bool fat);
+    void setFatBlueSchedule(bool fat);
+    void setTimeChartVisible(bool visible);
+    bool isTimeChartShown() const { return m_timeChartShown; }
+    // Sets the "Fat portait" box without emitting fatPortraitBoxToggled.
+    void setFatPortraitBox(bool fat);
+
+signals:
+    // The user ticked or unticked the "Fat portait" box.
+    void fatPortraitBoxToggled(bool fat);
+
+private:
+    void showAxes(bool shown);
+
+    QCustomPlot *m_chart = nullptr;
+    TrajectoryCurve *m_trajectory = nullptr;
+    QCPItemStraightLine *m_verticalAxis = nullptr;
+    QCPItemStraightLine *m_horizontalAxis = nullptr;
+    ChartZoom *m_zoom = nullptr;
+    QCustomPlot *m_timeChart = nullptr;
+    QCPGraph *m_red = nullptr;
+    QCPGraph *m_blue = nullptr;
+    QLabel *m_verticalName = nullptr;
+    QLabel *m_horizontalName = nullptr;
+    QLabel *m_redLegend = nullptr;
+    QLabel *m_blueLegend = nullptr;
+    QGroupBox *m_properties = nullptr;
+    QCheckBox *m_fatPortrait = nullptr;
+    QCheckBox *m_fatRed = nullptr;
+    QCheckBox *m_fatBlue = nullptr;
+    bool m_timeChartShown = false;
+
+    PortraitCurves m_curves;
+    QTimer m_replotTimer;
+};
