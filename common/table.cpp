@@ -33,7 +33,7 @@ QString Table::cell(size_t column, size_t row) const
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-void Table::setCell(size_t column, size_t row, std::string_view utf8)
+void Table::setCellElsewhere(size_t column, size_t row, std::string_view utf8)
 {
     if (column >= m_columns.size())
         m_columns.resize(column + 1);
@@ -44,20 +44,18 @@ void Table::setCell(size_t column, size_t row, std::string_view utf8)
     if (row < c.ends.size()) {
         // Out of order: rebuild the column with the new text in place.
         Column rebuilt;
-        rebuilt.bytes.reserve(c.bytes.size() + utf8.size());
-        rebuilt.ends.reserve(c.ends.size());
         for (size_t r = 0; r < c.ends.size(); ++r) {
             const std::string_view text = r == row ? utf8 : cellUtf8(column, r);
-            rebuilt.bytes.append(text);
+            rebuilt.bytes.append(text.data(), text.size());
             rebuilt.ends.push_back(uint32_t(rebuilt.bytes.size()));
         }
         c = std::move(rebuilt);
         return;
     }
     Q_ASSERT(c.bytes.size() + utf8.size() <= kMaxColumnBytes);
-    const uint32_t end = uint32_t(c.bytes.size());
-    c.ends.resize(row, end); // rows skipped since the last set one stay empty
-    c.bytes.append(utf8);
+    if (row > c.ends.size())
+        c.ends.resize(row, uint32_t(c.bytes.size())); // rows skipped since the last set one stay empty
+    c.bytes.append(utf8.data(), utf8.size());
     c.ends.push_back(uint32_t(c.bytes.size()));
 }
 

@@ -1,5 +1,8 @@
 #pragma once
+#include "growbuffer.h"
+
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,7 +33,20 @@ public:
     // Sets a cell, growing the dimensions to hold it. Setting the cells of a
     // column in ascending row order (as every reader does) appends; setting a
     // row above the column's last set row rebuilds that column.
-    void setCell(size_t column, size_t row, std::string_view utf8);
+    void setCell(size_t column, size_t row, std::string_view utf8)
+    {
+        if (column < m_columns.size() && row == m_columns[column].ends.size()) {
+            // The next row of a column, which is how readers fill a table:
+            // inline, since a load does it for every line of a file.
+            Column &c = m_columns[column];
+            Q_ASSERT(c.bytes.size() + utf8.size() <= kMaxColumnBytes);
+            m_rowCount = std::max(m_rowCount, row + 1);
+            c.bytes.append(utf8.data(), utf8.size());
+            c.ends.push_back(uint32_t(c.bytes.size()));
+            return;
+        }
+        setCellElsewhere(column, row, utf8);
+    }
     void setCell(size_t column, size_t row, const QString &text);
 
     // A column's cells together hold at most this many bytes of text; readers
@@ -57,10 +73,13 @@ public:
     size_t memoryBytes() const;
 
 private:
+    // setCell() for a new column, a skipped row or a row already set.
+    void setCellElsewhere(size_t column, size_t row, std::string_view utf8);
+
     struct Column
     {
-        std::string bytes;
-        std::vector<uint32_t> ends; // ends[r]: end of row r's text in bytes
+        GrowBuffer<char> bytes;
+        GrowBuffer<uint32_t> ends; // ends[r]: end of row r's text in bytes
     };
 
     size_t m_columnCount = 1;

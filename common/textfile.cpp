@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -83,29 +85,45 @@ Encoding detect(std::string_view &bytes)
         : Encoding::Windows1251;
 }
 
-// Splits ASCII-compatible text at CR, LF and CR LF. The next LF is remembered,
-// so a file of CR-only endings is not searched again for every line.
+// The first CR or LF at or after p, or end. Lines of a table are a few bytes
+// long, so eight bytes are tested at once instead of calling memchr twice per
+// line: a byte b of the word is a break when b ^ CR or b ^ LF is zero.
+const char *findBreak(const char *p, const char *const end)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    while (end - p >= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        const uint64_t cr = word ^ (kOnes * '\r');
+        const uint64_t lf = word ^ (kOnes * '\n');
+        // The lowest set high bit marks the first zero byte exactly.
+        const uint64_t zeros = (((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf)) & kHighBits;
+        if (zeros)
+            return p + (std::countr_zero(zeros) >> 3);
+        p += 8;
+    }
+    while (p < end && *p != '\r' && *p != '\n')
+        ++p;
+    return p;
+}
+
+// Splits ASCII-compatible text at CR, LF and CR LF; a final break ends the
+// last line and starts none.
 template<typename Handle>
 bool splitLines(std::string_view text, Handle handle)
 {
-    const char *const begin = text.data();
-    const char *const end = begin + text.size();
-    const char *pos = begin;
-    const char *nextLf = nullptr;
+    const char *pos = text.data();
+    const char *const end = pos + text.size();
     while (pos < end) {
-        if (!nextLf || nextLf < pos) {
-            nextLf = static_cast<const char *>(std::memchr(pos, '\n', size_t(end - pos)));
-            if (!nextLf)
-                nextLf = end;
-        }
-        const char *cr = static_cast<const char *>(std::memchr(pos, '\r', size_t(nextLf - pos)));
-        const char *lineEnd = cr ? cr : nextLf;
+        const char *const lineEnd = findBreak(pos, end);
         if (!handle(std::string_view(pos, size_t(lineEnd - pos))))
             return false;
-        if (cr && cr + 1 < end && cr[1] == '\n')
-            pos = cr + 2;
-        else
-            pos = lineEnd + 1;
+        if (lineEnd == end)
+            break;
+        pos = lineEnd + 1;
+        if (*lineEnd == '\r' && pos < end && *pos == '\n')
+            ++pos;
     }
     return true;
 }
@@ -236,7 +254,9 @@ bool Writer::commit(const QString &path, QString *error) const
             *error = QStringLiteral("Cannot save file \"%1\". %2").arg(path, reason);
         return false;
     };
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a write the disk refuses (full, over quota) fails
+    // here: a buffered one can fail in commit()'s flush and still replace the file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(file.errorString());
     if (file.write(bytes) != bytes.size()) {
         const QString reason = file.errorString();

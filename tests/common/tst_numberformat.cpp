@@ -17,6 +17,7 @@ private slots:
     void parse_data();
     void parse();
     void longTextParsesExactly();
+    void isNumberAgreesWithParse();
     void format_data();
     void format();
     void formatReadsBackAsTheSameText();
@@ -103,6 +104,21 @@ void NumberFormatTest::longTextParsesExactly()
     QCOMPARE(*numberformat::parse(tiny), 1e-301);
     const std::string digits = std::string(200, '9') + ",5E-200";
     QCOMPARE(*numberformat::parse(digits), 1.0); // 1 - 5E-201 rounds to 1
+}
+
+void NumberFormatTest::isNumberAgreesWithParse()
+{
+    // isNumber() has a quick path of its own for short plain numbers; texts
+    // made of the grammar's characters must get the same answer from both.
+    const char alphabet[] = "0123456789,,+-eE \t.x";
+    QRandomGenerator random(5);
+    std::string text;
+    for (int i = 0; i < 300000; ++i) {
+        text.resize(random.bounded(0, 12));
+        for (char &c : text)
+            c = alphabet[random.bounded(int(sizeof alphabet) - 1)];
+        QVERIFY2(numberformat::isNumber(text) == numberformat::parse(text).has_value(), text.c_str());
+    }
 }
 
 void NumberFormatTest::format_data()
