@@ -358,6 +358,17 @@ std::optional<CompiledFormula> CompiledFormula::compile(const QString &formula, 
     FormulaCompiler compiler(compiled);
     compiler.compile(text);
     compiled.m_results.resize(compiled.m_instructions.size());
+    auto laneOperand = [](const Operand &operand) {
+        return operand.kind == OperandKind::Constant || operand.kind == OperandKind::X
+            || operand.kind == OperandKind::NegatedX || operand.kind == OperandKind::Result;
+    };
+    compiled.m_lanesUsable = laneOperand(compiled.m_final);
+    for (const Instruction &instruction : compiled.m_instructions) {
+        if (!laneOperand(instruction.left) || (!instruction.isFunction && !laneOperand(instruction.right)))
+            compiled.m_lanesUsable = false;
+    }
+    if (compiled.m_lanesUsable)
+        compiled.m_laneResults.resize(compiled.m_instructions.size() * kLanes);
     return compiled;
 }
 
@@ -471,18 +482,34 @@ FormulaValue CompiledFormula::evaluate(double x)
 {
     Context context{x, x == 0.0 ? 0.0 : roundTo15Digits(x).value, std::string(), m_results.data()};
     double *results = m_results.data();
+    const bool xIsFinite = std::isfinite(context.roundedX);
+    // The shapes of nearly every operand, without a call.
+    auto fetch = [&](const Operand &operand, double &value, QString &error) {
+        switch (operand.kind) {
+        case OperandKind::Result: value = results[operand.index]; return true;
+        case OperandKind::Constant: value = m_constants[operand.index]; return true;
+        case OperandKind::X:
+            if (!xIsFinite)
+                break;
+            value = context.roundedX;
+            return true;
+        default: break;
+        }
+        return fetchOperand(operand, context, value, error);
+    };
+
     QString error;
     for (size_t i = 0; i < m_instructions.size(); ++i) {
         const Instruction &instruction = m_instructions[i];
         double left = 0.0;
-        if (!fetchOperand(instruction.left, context, left, error))
+        if (!fetch(instruction.left, left, error))
             return {0.0, error};
         Outcome outcome;
         if (instruction.isFunction) {
             outcome = apply(Function(instruction.code), left);
         } else {
             double right = 0.0;
-            if (!fetchOperand(instruction.right, context, right, error))
+            if (!fetch(instruction.right, right, error))
                 return {0.0, error};
             outcome = apply(Operation(instruction.code), left, right);
         }
@@ -499,6 +526,87 @@ FormulaValue CompiledFormula::evaluate(double x)
         results[i] = rounded.exponent <= -31 ? 0.0 : rounded.value;
     }
     return fetchFinal(context);
+}
+
+
+bool CompiledFormula::evaluateLanes(const double *xs, double *values)
+{
+    double roundedX[kLanes];
+    for (size_t lane = 0; lane < kLanes; ++lane) {
+        roundedX[lane] = xs[lane] == 0.0 ? 0.0 : roundTo15Digits(xs[lane]).value;
+        if (!std::isfinite(roundedX[lane]))
+            return false;
+    }
+    double *results = m_laneResults.data();
+    auto fetch = [&](const Operand &operand, double (&value)[kLanes]) {
+        for (size_t lane = 0; lane < kLanes; ++lane) {
+            switch (operand.kind) {
+            case OperandKind::Result: value[lane] = results[operand.index * kLanes + lane]; break;
+            case OperandKind::Constant: value[lane] = m_constants[operand.index]; break;
+            case OperandKind::X: value[lane] = roundedX[lane]; break;
+            default: value[lane] = -roundedX[lane]; break;
+            }
+        }
+    };
+
+    for (size_t i = 0; i < m_instructions.size(); ++i) {
+        const Instruction &instruction = m_instructions[i];
+        double left[kLanes];
+        double right[kLanes];
+        fetch(instruction.left, left);
+        if (!instruction.isFunction)
+            fetch(instruction.right, right);
+        for (size_t lane = 0; lane < kLanes; ++lane) {
+            const Outcome outcome = instruction.isFunction
+                ? apply(Function(instruction.code), left[lane])
+                : apply(Operation(instruction.code), left[lane], right[lane]);
+            if (outcome.error != FloatError::None)
+                return false;
+            double &result = results[i * kLanes + lane];
+            if (outcome.value == 0.0) {
+                result = 0.0;
+                continue;
+            }
+            const Rounded15 rounded = roundTo15Digits(outcome.value);
+            if (rounded.exponent >= 31)
+                return false;
+            result = rounded.exponent <= -31 ? 0.0 : rounded.value;
+        }
+    }
+    double finalValues[kLanes];
+    fetch(m_final, finalValues);
+    std::copy(finalValues, finalValues + kLanes, values);
+    return true;
+}
+
+size_t CompiledFormula::evaluateAll(const double *xs, size_t count, double *values, QString *error)
+{
+    size_t done = 0;
+    auto evaluateOneByOne = [&](size_t end) {
+        for (; done < end; ++done) {
+            const FormulaValue value = evaluate(xs[done]);
+            if (!value.ok()) {
+                if (error)
+                    *error = value.error;
+                return false;
+            }
+            values[done] = value.value;
+        }
+        return true;
+    };
+    if (m_lanesUsable) {
+        // A group with any failure is evaluated again one x at a time, which
+        // finds the first failing x and its error in order.
+        while (done + kLanes <= count) {
+            if (evaluateLanes(xs + done, values + done))
+                done += kLanes;
+            else if (!evaluateOneByOne(done + kLanes))
+                return done;
+        }
+    }
+    if (!evaluateOneByOne(count))
+        return done;
+    return count;
 }
 
 } // namespace mymath

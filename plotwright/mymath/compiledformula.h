@@ -27,6 +27,11 @@ public:
 
     FormulaValue evaluate(double x);
 
+    // Evaluates at count x, writing values, and stops at the first x that
+    // fails: returns its index (count when none failed) and sets error. The
+    // same values and errors as evaluate(), several x at a time.
+    size_t evaluateAll(const double *xs, size_t count, double *values, QString *error);
+
     // Operations applied per evaluation.
     size_t operationCount() const { return m_instructions.size(); }
 
@@ -64,6 +69,8 @@ private:
     friend class FormulaCompiler;
     struct Context;
 
+    static constexpr size_t kLanes = 8;
+    bool evaluateLanes(const double *xs, double *values);
     bool fetchOperand(const Operand &operand, Context &context, double &value, QString &error) const;
     FormulaValue fetchFinal(Context &context) const;
     std::string textOf(const PieceList &pieces, Context &context) const;
@@ -74,6 +81,10 @@ private:
     std::vector<PieceList> m_texts;
     Operand m_final{OperandKind::Failure, 0};   // read as the caller reads the result
     std::vector<double> m_results;
+    // Every operand is a constant, x, -x or a partial result: several x can
+    // be evaluated side by side, each operation for all of them in turn.
+    bool m_lanesUsable = false;
+    std::vector<double> m_laneResults;   // kLanes per instruction
 };
 
 } // namespace mymath

@@ -59,6 +59,24 @@ void compareAtSampleX(const QString &formula)
             QFAIL(qPrintable(QStringLiteral("«%1» at x = %2: text reduction %3, compiled %4")
                                  .arg(formula).arg(x, 0, 'g', 17).arg(describe(reference), describe(fast))));
     }
+    if (!compiled)
+        return;
+
+    // Many x at once: the same values up to the first failing x, and its error.
+    const size_t count = std::size(kSampleX);
+    std::vector<double> values(count);
+    QString firstError;
+    const size_t stop = compiled->evaluateAll(kSampleX, count, values.data(), &firstError);
+    for (size_t i = 0; i < count; ++i) {
+        const FormulaValue reference = evaluateByTextReduction(formula, kSampleX[i]);
+        if (!reference.ok()) {
+            QCOMPARE(stop, i);
+            QCOMPARE(firstError, reference.error);
+            return;
+        }
+        QCOMPARE(std::bit_cast<quint64>(values[i]), std::bit_cast<quint64>(reference.value));
+    }
+    QCOMPARE(stop, count);
 }
 
 const char *const kOperators[] = {"+", "-", "*", "/", "^", "\\", ""};
