@@ -7,8 +7,9 @@
 #include <cmath>
 #include <numeric>
 
-SheetCells::SheetCells()
-    : m_originJulianDay(QDate(1899, 12, 30).toJulianDay())
+SheetCells::SheetCells(SheetLimits limits)
+    : m_limits(limits)
+    , m_originJulianDay(QDate(1899, 12, 30).toJulianDay())
 {
 }
 
@@ -25,10 +26,10 @@ void SheetCells::addText(int64_t row, int64_t column, std::string_view utf8)
     if (row < 0 || row >= kMaxRows || column < 0 || column >= kMaxColumns)
         fail(QStringLiteral("a cell lies outside the %1 rows and %2 columns of a worksheet (row %3, column %4)")
                  .arg(kMaxRows).arg(kMaxColumns).arg(row + 1).arg(column + 1));
-    if (m_cellCount >= kMaxCells)
-        fail(QStringLiteral("the first worksheet holds more than %1 cells").arg(kMaxCells));
-    if (m_textBytes + utf8.size() > kMaxTextBytes)
-        fail(QStringLiteral("the first worksheet holds more than %1 bytes of text").arg(kMaxTextBytes));
+    if (m_cellCount >= m_limits.cells)
+        fail(QStringLiteral("the first worksheet holds more than %1 cells").arg(m_limits.cells));
+    if (m_textBytes + utf8.size() > m_limits.textBytes)
+        fail(QStringLiteral("the first worksheet holds more than %1 bytes of text").arg(m_limits.textBytes));
 
     const auto r = uint32_t(row);
     const auto c = size_t(column);
@@ -37,10 +38,10 @@ void SheetCells::addText(int64_t row, int64_t column, std::string_view utf8)
     Column &target = m_columns[c];
     if (r + 1 > target.rowSlots) {
         m_gridRowSlots += r + 1 - target.rowSlots;
-        if (m_gridRowSlots > kMaxGridRowSlots)
+        if (m_gridRowSlots > m_limits.gridRowSlots)
             fail(QStringLiteral("the cells of the first worksheet are spread too far: the grid would need more "
                                 "than %1 row entries (cell %2)")
-                     .arg(kMaxGridRowSlots).arg(cellName(r, uint32_t(c))));
+                     .arg(m_limits.gridRowSlots).arg(cellName(r, uint32_t(c))));
         target.rowSlots = r + 1;
     } else {
         target.ascending = false;
@@ -135,7 +136,7 @@ Table SheetCells::toGrid()
                 grid.setCell(c, column.rows[i], text(i));
         }
     }
-    *this = SheetCells();
+    *this = SheetCells(m_limits);
     grid.squeeze();
     return grid;
 }

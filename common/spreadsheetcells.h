@@ -12,20 +12,23 @@
 // order, any cell possibly twice (the later one wins), each already turned
 // into the grid's text. toGrid() lays them out as the grid of the used range.
 //
-// The readers' input comes from outside, so the collection is bounded: past
-// kMaxCells cells, kMaxTextBytes bytes of text or a layout whose grid would
-// need more than kMaxGridRowSlots row entries, add*() throws LimitError and
-// limitMessage() says which bound was hit.
+// The readers' input comes from outside, so the collection is bounded by
+// SheetLimits: past one of them add*() throws LimitError and limitMessage()
+// says which bound was hit.
+struct SheetLimits
+{
+    size_t cells = size_t(1) << 25;
+    size_t textBytes = size_t(1) << 29;
+    // A column keeps one entry per row up to its last cell, so a few cells
+    // far down many columns cost more than their text; this bounds that.
+    size_t gridRowSlots = size_t(1) << 28;
+};
+
 class SheetCells
 {
 public:
-    SheetCells();
-
-    static constexpr size_t kMaxCells = size_t(1) << 25;
-    static constexpr size_t kMaxTextBytes = size_t(1) << 29;
-    // A column keeps one entry per row up to its last cell, so a few cells
-    // far down many columns cost more than their text; this bounds that.
-    static constexpr size_t kMaxGridRowSlots = size_t(1) << 28;
+    explicit SheetCells(SheetLimits limits = {});
+    const SheetLimits &limits() const { return m_limits; }
 
     // The largest worksheet of today's spreadsheet programs; a cell outside
     // it is a damaged file.
@@ -74,6 +77,7 @@ private:
 
     [[noreturn]] void fail(const QString &message);
 
+    SheetLimits m_limits;
     std::vector<Column> m_columns;
     size_t m_cellCount = 0;
     size_t m_textBytes = 0;

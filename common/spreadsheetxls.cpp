@@ -93,6 +93,10 @@ bool readXlsWorkbook(const QString &path, QByteArrayView bytes, SheetCells &cell
                 return fail(QStringLiteral("the workbook is protected by a password"));
             return fail(reason(opened));
         }
+        // The library opens an encrypted workbook without error but gives
+        // no handle for it.
+        if (!info.get())
+            return fail(QStringLiteral("the workbook is protected by a password"));
         unsigned int value = 0;
         if (freexl_get_info(info.get(), FREEXL_BIFF_PASSWORD, &value) == FREEXL_OK && value == FREEXL_BIFF_OBFUSCATED)
             return fail(QStringLiteral("the workbook is protected by a password"));
@@ -114,6 +118,8 @@ bool readXlsWorkbook(const QString &path, QByteArrayView bytes, SheetCells &cell
     const int opened = freexl_open(localPath.constData(), workbook.out());
     if (opened != FREEXL_OK)
         return fail(reason(opened));
+    if (!workbook.get())
+        return fail(QStringLiteral("the workbook is protected by a password"));
     unsigned int dateMode = 0;
     if (freexl_get_info(workbook.get(), FREEXL_BIFF_DATEMODE, &dateMode) == FREEXL_OK
         && dateMode == FREEXL_BIFF_DATEMODE_1904)

@@ -107,6 +107,8 @@ public:
 class SharedStrings : public ss::iface::import_shared_strings
 {
 public:
+    explicit SharedStrings(size_t maxBytes) : m_maxBytes(maxBytes) {}
+
     std::string_view at(size_t index) const
     {
         if (index >= m_ends.size())
@@ -118,7 +120,7 @@ public:
 
     size_t append(std::string_view s) override
     {
-        if (m_bytes.size() + s.size() > SheetCells::kMaxTextBytes)
+        if (m_bytes.size() + s.size() > m_maxBytes)
             throw SheetCells::LimitError("the workbook's string table is too large");
         m_bytes.append(s);
         m_ends.push_back(m_bytes.size());
@@ -142,6 +144,7 @@ public:
     }
 
 private:
+    size_t m_maxBytes;
     std::string m_bytes;
     std::vector<size_t> m_ends;
     std::string m_segments;
@@ -307,7 +310,7 @@ class Factory : public ss::iface::import_factory
 {
 public:
     explicit Factory(SheetCells &cells)
-        : m_settings(cells), m_first(cells, m_strings)
+        : m_strings(cells.limits().textBytes), m_settings(cells), m_first(cells, m_strings)
     {
     }
 
