@@ -138,6 +138,42 @@ bool isPlainShortNumber(std::string_view text)
     return digits != 0 && others == 0 && (comma & (comma - 1)) == 0;
 }
 
+// The value of a plain "-123,45" of at most 15 digits, or nothing for any
+// other text (which parse() then reads in full). The digits make an integer
+// below 2^53 and the power of ten is exact, so one division rounds correctly.
+std::optional<double> parsePlainShort(std::string_view text)
+{
+    constexpr double kPowersOfTen[16] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    const bool negative = p < end && *p == '-';
+    if (p < end && (*p == '-' || *p == '+'))
+        ++p;
+    if (end - p > 16)
+        return std::nullopt;
+    uint64_t digits = 0;
+    int count = 0;
+    int fraction = -1; // digits after the comma, -1 before it
+    for (; p < end; ++p) {
+        if (isDigit(*p)) {
+            digits = digits * 10 + uint64_t(*p - '0');
+            ++count;
+            fraction += fraction >= 0;
+        } else if (*p == ',' && fraction < 0) {
+            fraction = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (count == 0 || count > 15)
+        return std::nullopt;
+    double value = double(digits);
+    if (fraction > 0)
+        value /= kPowersOfTen[fraction];
+    return negative ? -value : value;
+}
+
 } // namespace
 
 bool isNumber(std::string_view text)
@@ -147,6 +183,8 @@ bool isNumber(std::string_view text)
 
 std::optional<double> parse(std::string_view text)
 {
+    if (const std::optional<double> plain = parsePlainShort(text))
+        return plain;
     // Short numbers (every real cell) go through the stack buffer; a long
     // run of digits still parses exactly through the heap.
     char stackBuffer[128];

@@ -3,6 +3,7 @@
 #include "aboutbox.h"
 #include "dialogs.h"
 #include "fiveschedulesview.h"
+#include "interfacetexts.h"
 #include "optionswindow.h"
 #include "phaseview.h"
 #include "pseudophaseview.h"
@@ -65,11 +66,12 @@ MainWindow::MainWindow(Dialogs &dialogs, const QString &programFolder, QWidget *
     setMinimumSize(800, 500);
     resize(934, 657);
 
-    m_options = std::make_unique<OptionsWindow>();
+    m_options = std::make_unique<OptionsWindow>(m_state, dialogs, programFolder, this);
     buildToolBar();
     buildTabs();
     buildMenus();
     connectActions();
+    connectOptions();
 }
 
 MainWindow::~MainWindow() = default;
@@ -116,7 +118,7 @@ void MainWindow::buildMenus()
     file->addAction(m_actions.SaveProjectasAction);
     // The menu names the picture command differently from its tool button.
     QAction *saveAsPicture = file->addAction(m_actions.SaveToBitmapAction->icon(), QStringLiteral("&Save as a picture"));
-    saveAsPicture->setObjectName(QStringLiteral("Saveasapicture1"));
+    saveAsPicture->setObjectName(QStringLiteral("Save1"));
     saveAsPicture->setShortcut(m_actions.SaveToBitmapAction->shortcut());
     saveAsPicture->setShortcutContext(Qt::WidgetShortcut); // the action itself owns the key
     connect(saveAsPicture, &QAction::triggered, this, [this] { executeAction(m_actions.SaveToBitmapAction); });
@@ -126,7 +128,7 @@ void MainWindow::buildMenus()
     file->addAction(m_actions.ExitAction);
 
     QMenu *edit = menuBar()->addMenu(QStringLiteral("Edit"));
-    edit->setObjectName(QStringLiteral("Edit1"));
+    edit->setObjectName(QStringLiteral("Edit7"));
     edit->addAction(m_actions.UndoAction);
     edit->addAction(m_actions.RedoAction);
 
@@ -145,11 +147,11 @@ void MainWindow::buildMenus()
     connect(plotwright, &QAction::triggered, this, [start] { start(QStringLiteral("Plotwright")); });
 
     QMenu *service = menuBar()->addMenu(QStringLiteral("Service"));
-    service->setObjectName(QStringLiteral("Service1"));
+    service->setObjectName(QStringLiteral("Servise1"));
     service->addAction(m_actions.OptionsAction);
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("Help"));
-    help->setObjectName(QStringLiteral("Help1"));
+    help->setObjectName(QStringLiteral("Help2"));
     help->addAction(m_actions.HelpAction);
     help->addAction(m_actions.AboutAction);
 }
@@ -199,6 +201,7 @@ void MainWindow::connectActions()
     bind(m_actions.OpenAction, &MainWindow::OpenActionExecute);
     bind(m_actions.ExitAction, &MainWindow::ExitActionExecute);
     bind(m_actions.AboutAction, &MainWindow::AboutActionExecute);
+    bind(m_actions.OptionsAction, &MainWindow::OptionsActionExecute);
 }
 
 QList<GraphView *> MainWindow::views() const
@@ -292,7 +295,7 @@ void MainWindow::abortAnimations()
 void MainWindow::OpenActionExecute()
 {
     QString filter;
-    const QString path = m_dialogs.openFileName(this, QStringLiteral("Open"),
+    const QString path = m_dialogs.openFileName(this, m_state.DialogTitles.OpenDialog1,
                                                 kExcelFilter + QStringLiteral(";;") + kDataBaseFilter
                                                     + QStringLiteral(";;") + kTextFilter,
                                                 &filter);
@@ -361,5 +364,81 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     // No tick may run on a window that is going away.
     abortAnimations();
+    FormClose();
     QMainWindow::closeEvent(event);
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    FormShow();
+}
+
+void MainWindow::FormShow()
+{
+    if (m_shown)
+        return;
+    m_shown = true;
+    const bool settingsRead = m_options->razm();
+    // The windows show English unless the Russian file is applied now; a
+    // Language of "Eng" then lets "Russian" be tried again.
+    if (m_state.Language == u"Rus" && !(settingsRead && m_options->landvibor(m_state.Language)))
+        m_state.Language = QStringLiteral("Eng");
+}
+
+void MainWindow::FormClose()
+{
+    m_options->saveSettings();
+}
+
+void MainWindow::OptionsActionExecute()
+{
+    // The Options window has no owner, so it is centred here.
+    m_options->move(frameGeometry().center() - m_options->rect().center());
+    m_options->exec();
+}
+
+void MainWindow::connectOptions()
+{
+    OptionsWindow *options = m_options.get();
+    connect(options, &OptionsWindow::toolBarHiddenChanged, this, [this](bool hidden) {
+        m_toolBar->setVisible(!hidden);
+        FormResize();
+    });
+    connect(options, &OptionsWindow::scheduleLegendChanged, m_schedule, &ScheduleView::setLegendVisible);
+    connect(options, &OptionsWindow::schedule3DChanged, m_schedule, &ScheduleView::set3D);
+    connect(options, &OptionsWindow::scheduleFatChanged, m_schedule, &ScheduleView::setFatLines);
+    connect(options, &OptionsWindow::phaseLegendChanged, m_phase, &PhaseView::setLegendVisible);
+    connect(options, &OptionsWindow::pseudoLegendChanged, m_pseudo, &PseudoPhaseView::setLegendVisible);
+    connect(options, &OptionsWindow::phaseSchedulesChanged, this, [this](bool shown) {
+        m_phase->setTimeChartVisible(shown);
+        FormResize();
+    });
+    connect(options, &OptionsWindow::pseudoSchedulesChanged, this, [this](bool shown) {
+        m_pseudo->setTimeChartVisible(shown);
+        FormResize();
+    });
+    // "Thin"/"Fat" and the tab's "Fat portait" box mirror each other; each
+    // side sets the other without a signal back, so it stops after one step.
+    connect(options, &OptionsWindow::phaseFatChanged, this, [this](bool fat) {
+        m_phase->setFatPortrait(fat);
+        m_phase->setFatPortraitBox(fat);
+    });
+    connect(options, &OptionsWindow::pseudoFatChanged, this, [this](bool fat) {
+        m_pseudo->setFatPortrait(fat);
+        m_pseudo->setFatPortraitBox(fat);
+    });
+    connect(m_phase, &PhaseView::fatPortraitBoxToggled, options, &OptionsWindow::setPhaseLineFat);
+    connect(m_pseudo, &PseudoPhaseView::fatPortraitBoxToggled, options, &OptionsWindow::setPseudoLineFat);
+    connect(options, &OptionsWindow::fivePropertiesChanged, this, [this](bool shown) {
+        m_five->setPropertiesShown(shown);
+        FormResize();
+    });
+    connect(options, &OptionsWindow::fiveTimeChanged, m_five, &FiveSchedulesView::setTimeShown);
+    connect(options, &OptionsWindow::fiveFatChanged, m_five, &FiveSchedulesView::setFatLines);
+    connect(options, &OptionsWindow::languageFileRead, this, [this](const languagefile::Texts &texts) {
+        applyMainWindowTexts(*this, m_state.DialogTitles, texts);
+        if (m_about)
+            applyAboutBoxTexts(*m_about, texts);
+    });
 }

@@ -35,11 +35,18 @@ public:
     // Creates the owned windows and opens the file named by the first
     // argument, if it exists (the arguments after the program name).
     void FormCreate(const QStringList &arguments);
+    // The window's first showing: the Options window reads the stored
+    // settings, then the stored language is applied when it is Russian (the
+    // windows are built in English). Runs once; later showings do nothing.
+    void FormShow();
+    // The window's close: the Options window stores the settings.
+    void FormClose();
 
     SystemState &state() { return m_state; }
     const Table &table() const { return m_grid.table(); }
     MainActions &actions() { return m_actions; }
     OptionsWindow &optionsWindow() { return *m_options; }
+    AboutBox *aboutBox() { return m_about.get(); } // null before FormCreate
     ScheduleView &scheduleView() { return *m_schedule; }
     PhaseView &phaseView() { return *m_phase; }
     PseudoPhaseView &pseudoPhaseView() { return *m_pseudo; }
@@ -58,6 +65,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -69,6 +77,9 @@ private:
     void OpenActionExecute();
     void ExitActionExecute();
     void AboutActionExecute();
+    void OptionsActionExecute();
+    // Carries out the Options window's changes on the tool bar and the views.
+    void connectOptions();
 
     // Replaces the table and resets what belonged to the previous one.
     void replaceTable(Table table);
@@ -98,4 +109,5 @@ private:
     FiveSchedulesView *m_five = nullptr;
     std::unique_ptr<OptionsWindow> m_options;
     std::unique_ptr<AboutBox> m_about;
+    bool m_shown = false; // FormShow has run
 };

@@ -60,4 +60,14 @@ struct SystemState
     // Window settings.
     int FiveChartsLeft = 204;
     QString Language;              // "Eng" or "Rus"; empty counts as "Eng"
+
+    // Titles of the main window's file dialogs, which follow the interface language.
+    struct FileDialogTitles
+    {
+        QString OpenDialog1 = QStringLiteral("Open");            // open a data base
+        QString SaveDialog1 = QStringLiteral("Save");            // save a picture
+        QString OpenDialog2 = QStringLiteral("Open project");
+        QString SaveDialog2 = QStringLiteral("Save project as");
+    };
+    FileDialogTitles DialogTitles;
 };

@@ -21,10 +21,19 @@ ColumnExtraction CM(const Table &table, std::ptrdiff_t column)
     result.samples.reserve(rows > 0 ? rows - 1 : 0);
     std::string cellText;
     for (size_t row = 1; row < rows; ++row) {
-        tvl::CleanNumberText(table.cellUtf8(c, row), cellText);
+        // A cell that already reads as a number reads the same after the
+        // clean-up (it has no point, and blanks only around it), so only the
+        // others pay for it.
+        const std::string_view cell = table.cellUtf8(c, row);
+        std::optional<double> value = numberformat::parse(cell);
+        if (value) {
+            result.samples.push_back(*value);
+            continue;
+        }
+        tvl::CleanNumberText(cell, cellText);
         if (cellText.empty())
             break;
-        const std::optional<double> value = numberformat::parse(cellText);
+        value = numberformat::parse(cellText);
         if (!value) {
             result.status = ColumnExtraction::Status::NotANumber;
             result.message = numberformat::invalidNumberMessage(

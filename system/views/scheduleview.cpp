@@ -5,6 +5,7 @@
 #include "columnextract.h"
 #include "dialogs.h"
 #include "numberformat.h"
+#include "ribbon3dlayer.h"
 #include "tvl.h"
 #include "updown.h"
 #include "windowlayout.h"
@@ -61,7 +62,7 @@ void ScheduleView::buildControls()
     m_ComboBox1->setGeometry(4, 6, 130, 22);
 
     auto *smoothingGroup = new QGroupBox(QStringLiteral("Smoothing"), this);
-    smoothingGroup->setObjectName(QStringLiteral("RadioGroup1"));
+    smoothingGroup->setObjectName(QStringLiteral("GroupBox5"));
     smoothingGroup->setGeometry(4, 32, 130, 76);
     m_RadioButton3 = new QRadioButton(QStringLiteral("No"), smoothingGroup);
     m_RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
@@ -178,6 +179,7 @@ void ScheduleView::buildControls()
         m_series[size_t(slot)] = series;
     }
     m_zoom = new ChartZoom(m_chart);
+    m_ribbons = new Ribbon3DLayer(m_chart, {m_series.begin(), m_series.end()});
 
     m_popup = new QMenu(this);
     m_popup->setObjectName(QStringLiteral("PopupMenu1"));
@@ -656,6 +658,12 @@ void ScheduleView::setLegendVisible(bool visible)
 void ScheduleView::setFatLines(bool fat)
 {
     for (int slot = 0; slot < kSlots; ++slot)
-        m_series[size_t(slot)]->setPen(QPen(kSlotColours[slot], fat ? 3 : 1));
+        m_series[size_t(slot)]->setPen(QPen(kSlotColours[slot], fat ? 2 : 1));
+    m_chart->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void ScheduleView::set3D(bool on)
+{
+    m_ribbons->setEnabled(on);
     m_chart->replot(QCustomPlot::rpQueuedReplot);
 }

@@ -18,6 +18,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QSlider;
+class Ribbon3DLayer;
 class UpDown;
 
 // The "Schedule" tab: columns against time, up to six graphs on Chart1,
@@ -45,6 +46,7 @@ public:
     // Look settings switched by the Options window.
     void setLegendVisible(bool visible);
     void setFatLines(bool fat);
+    void set3D(bool on);
 
     bool isAnimating() const { return m_animating; }
     QCustomPlot *chart() const { return m_chart; }
@@ -104,6 +106,7 @@ private:
     QCustomPlot *m_chart = nullptr;
     QCPItemStraightLine *m_zeroLine = nullptr;
     ChartZoom *m_zoom = nullptr;
+    Ribbon3DLayer *m_ribbons = nullptr; // the chart's 3D look
     QMenu *m_popup = nullptr;
     std::array<QCPGraph *, 6> m_series{};
 

@@ -2,6 +2,7 @@
 
 #include <QRandomGenerator>
 #include <QTest>
+#include <charconv>
 #include <cfloat>
 #include <clocale>
 #include <cmath>
@@ -18,6 +19,7 @@ private slots:
     void parse();
     void longTextParsesExactly();
     void isNumberAgreesWithParse();
+    void shortNumbersAreCorrectlyRounded();
     void format_data();
     void format();
     void formatReadsBackAsTheSameText();
@@ -118,6 +120,25 @@ void NumberFormatTest::isNumberAgreesWithParse()
         for (char &c : text)
             c = alphabet[random.bounded(int(sizeof alphabet) - 1)];
         QVERIFY2(numberformat::isNumber(text) == numberformat::parse(text).has_value(), text.c_str());
+    }
+}
+
+void NumberFormatTest::shortNumbersAreCorrectlyRounded()
+{
+    // parse() reads short plain numbers by a quick path of its own; the
+    // reference is from_chars on the same digits with a decimal point.
+    QRandomGenerator random(11);
+    for (int i = 0; i < 200000; ++i) {
+        const std::string digits = std::string(random.bounded(3), '0')
+            + std::to_string(random.generate64() % 1000000000000000ull);
+        const size_t point = random.bounded(int(digits.size()) + 1);
+        const std::string sign = random.bounded(2) ? "-" : "";
+        const std::string text = sign + digits.substr(0, point) + ',' + digits.substr(point);
+        const std::string withPoint = sign + digits.substr(0, point) + '.' + digits.substr(point);
+        double expected = 0.0;
+        std::from_chars(withPoint.data(), withPoint.data() + withPoint.size(), expected);
+        const std::optional<double> value = numberformat::parse(text);
+        QVERIFY2(value && *value == expected, text.c_str());
     }
 }
 
