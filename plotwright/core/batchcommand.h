@@ -1,0 +1,20 @@
+#pragma once
+#include <QStringList>
+#include <QTextStream>
+
+// Plotwright without its window, for scripts:
+//   Plotwright --formula F --from A --to B --step H --output FILE
+// writes the file that "Save as..." of the "Creation" page writes. Numbers are
+// read as the window's boxes read them (decimal comma); bounds in reverse
+// order are exchanged.
+namespace plotwright {
+
+// True when the arguments (program name first) ask for a batch run, so that
+// no window and no display are needed.
+bool isBatchCommand(const QStringList &arguments);
+
+// Runs the batch command. Errors (the window's texts) go to errors; returns 0
+// on success and 1 on any failure.
+int runBatchCommand(const QStringList &arguments, QTextStream &errors);
+
+} // namespace plotwright

@@ -1,0 +1,100 @@
+#include "curvebuilder.h"
+
+#include "compiledformula.h"
+#include "numberformat.h"
+
+#include <cmath>
+
+namespace plotwright {
+
+QString wrongStepMessage()
+{
+    return QString::fromUtf8("Неверный шаг");
+}
+
+namespace {
+
+std::optional<double> readBox(const QString &text, QString *error)
+{
+    const std::optional<double> value = numberformat::parse(QStringView(text));
+    if (value && std::isfinite(*value))
+        return value;
+    if (error)
+        *error = numberformat::invalidNumberMessage(text);
+    return std::nullopt;
+}
+
+} // namespace
+
+CurvePlan planCurve(const RangeInput &input)
+{
+    CurvePlan plan;
+    auto fail = [&](PlanFailure failure, const QString &error) {
+        plan.failure = failure;
+        plan.error = error;
+        return plan;
+    };
+    QString error;
+    const std::optional<double> to = readBox(input.to, &error);
+    if (!to)
+        return fail(PlanFailure::NotANumber, error);
+    const std::optional<double> from = readBox(input.from, &error);
+    if (!from)
+        return fail(PlanFailure::NotANumber, error);
+    plan.exchanged = *from > *to;
+    plan.start = plan.exchanged ? *to : *from;
+    plan.end = plan.exchanged ? *from : *to;
+    const std::optional<double> step = readBox(input.step, &error);
+    if (!step)
+        return fail(PlanFailure::NotANumber, error);
+    plan.step = *step;
+
+    // A step of 0 would divide by zero below.
+    const double interval = plan.end - plan.start;
+    if (!(plan.step > 0.0) || plan.step > interval)
+        return fail(PlanFailure::WrongStep, wrongStepMessage());
+    const double whole = std::floor(interval / plan.step * (1.0 + 1e-12));
+    if (!(whole < double(kMaxCurvePoints)))
+        return fail(PlanFailure::WrongStep, wrongStepMessage());
+    plan.pointCount = size_t(whole) + 1;
+    return plan;
+}
+
+Curve buildCurve(const QString &formula, const CurvePlan &plan, const CurveProgress &progress)
+{
+    Curve curve;
+    QString error;
+    std::optional<mymath::CompiledFormula> compiled = mymath::CompiledFormula::compile(formula, &error);
+    if (!compiled) {
+        curve.error = error;
+        return curve;
+    }
+
+    curve.x.resize(plan.pointCount);
+    curve.y.resize(plan.pointCount);
+    // One rounding for i * step + start, as the extended precision of the
+    // original comes close to.
+    for (size_t i = 0; i < plan.pointCount; ++i)
+        curve.x[i] = std::fma(double(i), plan.step, plan.start);
+
+    constexpr size_t kChunk = 1 << 16;
+    for (size_t done = 0; done < plan.pointCount;) {
+        const size_t count = std::min(kChunk, plan.pointCount - done);
+        const size_t built = compiled->evaluateAll(curve.x.data() + done, count, curve.y.data() + done, &error);
+        if (built < count) {
+            curve.error = error;
+            curve.x.resize(done + built);
+            curve.y.resize(done + built);
+            return curve;
+        }
+        done += count;
+        if (progress && !progress(done, plan.pointCount)) {
+            curve.x.resize(done);
+            curve.y.resize(done);
+            return curve;
+        }
+    }
+    return curve;
+}
+
+} // namespace plotwright

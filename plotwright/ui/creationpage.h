@@ -1,0 +1,42 @@
+#pragma once
+#include <QWidget>
+
+class QCPGraph;
+class QCustomPlot;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+struct PlotwrightState;
+class UserDialogs;
+
+// The "Creation" page: y = f(x) over an interval with a step, drawn and saved
+// as the main program's one-column text file.
+class CreationPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    CreationPage(PlotwrightState &state, UserDialogs &dialogs, QWidget *parent = nullptr);
+
+    void Button1Click();   // Construct
+    void Button2Click();   // Clear
+    void Button3Click();   // Save as...
+
+private:
+    void panChart(QMouseEvent *event);
+
+    PlotwrightState &m_state;
+    UserDialogs &m_dialogs;
+    QLineEdit *Edit2;
+    QLineEdit *Edit3;
+    QLineEdit *Edit4;
+    QLineEdit *Edit5;
+    QProgressBar *Gauge1;
+    QPushButton *Button1;
+    QPushButton *Button2;
+    QPushButton *Button3;
+    QCustomPlot *Chart1;
+    QCPGraph *Series1;
+    QPoint m_panFrom;
+    bool m_panning = false;
+};

@@ -1,0 +1,68 @@
+#include "mainwindow.h"
+
+#include "aboutbox.h"
+#include "creationpage.h"
+
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTabWidget>
+
+TForm1::TForm1(UserDialogs &dialogs, QWidget *parent)
+    : QMainWindow(parent)
+    , m_dialogs(dialogs)
+{
+    FormCreate();
+}
+
+void TForm1::FormCreate()
+{
+    // The pictures live in this static library, so the program must pull them in.
+    Q_INIT_RESOURCE(plotwright);
+    setObjectName("Form1");
+    setWindowTitle("Plotwright");
+    setWindowIcon(QIcon(":/plotwright/about.svg"));
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+
+    m_pages = new QTabWidget;
+    m_pages->setObjectName("PageControl1");
+    auto *drawing = new QWidget;
+    drawing->setObjectName("TabSheet1");
+    auto *digitizing = new QWidget;
+    digitizing->setObjectName("TabSheet2");
+    m_creation = new CreationPage(m_state, m_dialogs);
+    m_creation->setObjectName("TabSheet3");
+    m_pages->addTab(drawing, "Drawing");
+    m_pages->addTab(digitizing, "Digitizing");
+    m_pages->addTab(m_creation, "Creation");
+    setCentralWidget(m_pages);
+
+    QMenu *file = menuBar()->addMenu("&File");
+    QAction *close = file->addAction("&Close", this, &TForm1::Close1Click);
+    close->setObjectName("Close1");
+    close->setShortcut(QKeySequence::Quit);
+    QMenu *help = menuBar()->addMenu("&Help");
+    QAction *about = help->addAction("&About", this, &TForm1::About1Click);
+    about->setObjectName("About1");
+    about->setShortcut(QKeySequence::HelpContents);
+
+    m_about = new TAboutBox(this);
+
+    // A client area of 754 x 465, centred; never smaller than 500 x 300.
+    setMinimumSize(500, 300);
+    resize(754, 465 + menuBar()->sizeHint().height());
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TForm1::Close1Click()
+{
+    close();
+}
+
+void TForm1::About1Click()
+{
+    m_about->exec();
+}

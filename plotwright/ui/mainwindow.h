@@ -1,0 +1,31 @@
+#pragma once
+#include "plotwrightstate.h"
+
+#include <QMainWindow>
+
+class CreationPage;
+class QTabWidget;
+class TAboutBox;
+class UserDialogs;
+
+// Plotwright's main window: the pages "Drawing", "Digitizing" and "Creation"
+// and the menus. Every question to the user goes through the dialogs given.
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(UserDialogs &dialogs, QWidget *parent = nullptr);
+
+    void Close1Click();
+    void About1Click();
+
+private:
+    void FormCreate();
+
+    UserDialogs &m_dialogs;
+    PlotwrightState m_state;
+    QTabWidget *m_pages = nullptr;
+    CreationPage *m_creation = nullptr;
+    TAboutBox *m_about = nullptr;
+};
