@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <utility>
 
 AboutBox::AboutBox(QWidget *parent)
     : QDialog(parent)
@@ -24,13 +25,23 @@ AboutBox::AboutBox(QWidget *parent)
     product->setFont(large);
     product->setGeometry(148, 12, 192, 32);
 
-    auto *credits = new QLabel(QStringLiteral("Written by the TARVELO team.\n"
-                                              "Web: tarvelo.example.org\n"
-                                              "E-mail: team@tarvelo.example.org"),
-                               this);
-    credits->setObjectName(QStringLiteral("Comments"));
-    credits->setGeometry(148, 52, 192, 72);
-    credits->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The credit lines and the two contact lines, one label each: the
+    // language files replace them one by one.
+    const std::pair<const char *, const char *> lines[] = {
+        {"Label5", "Design: the TARVELO team"},
+        {"Lab10", "Programming: the TARVELO team"},
+        {"Label2", "Numerical methods: the TARVELO team"},
+        {"Label1", "Testing: the TARVELO team"},
+        {"Label3", "Web: tarvelo.example.org"},
+        {"Label4", "E-mail: team@tarvelo.example.org"},
+    };
+    int top = 50;
+    for (const auto &[name, text] : lines) {
+        auto *line = new QLabel(QString::fromUtf8(text), this);
+        line->setObjectName(QLatin1String(name));
+        line->setGeometry(148, top, 196, 15);
+        top += 15;
+    }
 
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("OKButton"));

@@ -1,0 +1,107 @@
+#include "chartoutput.h"
+
+#include <QImageWriter>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+#include <qcustomplot.h>
+
+namespace {
+
+QSize stackedSize(const QList<QCustomPlot *> &charts)
+{
+    QSize size;
+    for (const QCustomPlot *chart : charts)
+        size = QSize(std::max(size.width(), chart->width()), size.height() + chart->height());
+    return size;
+}
+
+// Draws the charts one below the other at their own sizes.
+void paintStacked(const QList<QCustomPlot *> &charts, QCPPainter &painter)
+{
+    int top = 0;
+    for (QCustomPlot *chart : charts) {
+        painter.save();
+        painter.translate(0, top);
+        chart->toPainter(&painter, chart->width(), chart->height());
+        painter.restore();
+        top += chart->height();
+    }
+}
+
+QString failure(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Cannot save file \"%1\". %2").arg(path, reason);
+}
+
+} // namespace
+
+bool saveChartsPicture(const QList<QCustomPlot *> &charts, const QString &path, PictureFormat format,
+                       QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = failure(path, file.errorString());
+        return false;
+    }
+    const QSize size = stackedSize(charts);
+    if (format == PictureFormat::Pdf) {
+        QPdfWriter writer(&file);
+        writer.setResolution(96);
+        writer.setPageSize(QPageSize(QSizeF(size) * 72.0 / 96.0, QPageSize::Point));
+        writer.setPageMargins(QMarginsF());
+        QCPPainter painter(&writer);
+        painter.setMode(QCPPainter::pmVectorized);
+        paintStacked(charts, painter);
+        painter.end();
+    } else {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QCPPainter painter(&image);
+        paintStacked(charts, painter);
+        painter.end();
+        QImageWriter writer(&file, format == PictureFormat::Bmp ? "bmp" : "png");
+        if (!writer.write(image)) {
+            file.cancelWriting();
+            if (error)
+                *error = failure(path, writer.errorString());
+            return false;
+        }
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = failure(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool printCharts(const QList<QCustomPlot *> &charts, QPrinter &printer, double marginFraction, QString *error)
+{
+    const QPageLayout::Orientation previous = printer.pageLayout().orientation();
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QCPPainter painter;
+    if (!painter.begin(&printer)) {
+        printer.setPageOrientation(previous);
+        if (error)
+            *error = QStringLiteral("Cannot print on \"%1\".").arg(printer.printerName().isEmpty()
+                                                                    ? printer.outputFileName()
+                                                                    : printer.printerName());
+        return false;
+    }
+    painter.setMode(QCPPainter::pmVectorized);
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QRectF target = QRectF(0, 0, page.width(), page.height())
+                              .adjusted(page.width() * marginFraction, page.height() * marginFraction,
+                                        -page.width() * marginFraction, -page.height() * marginFraction);
+    // Stretched to the printable area: the screen proportions are not kept.
+    const QSize size = stackedSize(charts);
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / size.width(), target.height() / size.height());
+    paintStacked(charts, painter);
+    painter.end();
+    printer.setPageOrientation(previous);
+    return true;
+}

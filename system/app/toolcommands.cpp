@@ -1,0 +1,131 @@
+#include "toolcommands.h"
+
+#include "chartoutput.h"
+#include "dialogs.h"
+#include "mainwindow.h"
+#include "scheduleview.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QUrl>
+#include <qcustomplot.h>
+
+namespace {
+
+const QString kBmpFilter = QStringLiteral("bitmap file(*.bmp)");
+const QString kPngFilter = QStringLiteral("PNG picture (*.png)");
+const QString kPdfFilter = QStringLiteral("PDF document (*.pdf)");
+
+PictureFormat formatOfFilter(const QString &filter)
+{
+    if (filter == kPngFilter)
+        return PictureFormat::Png;
+    if (filter == kPdfFilter)
+        return PictureFormat::Pdf;
+    return PictureFormat::Bmp;
+}
+
+} // namespace
+
+ToolCommands::ToolCommands(MainWindow &window, const QString &programFolder)
+    : m_window(window)
+    , m_programFolder(programFolder)
+{
+}
+
+void ToolCommands::startCompanion(const QString &program)
+{
+    const QString path = m_programFolder + QLatin1Char('/') + program;
+    if (!QFileInfo::exists(path))
+        return;
+    QProcess process;
+    process.setProgram(path);
+    if (!process.startDetached())
+        m_window.showError(QStringLiteral("Cannot start \"%1\". %2").arg(path, process.errorString()));
+}
+
+void ToolCommands::Converter1Click()
+{
+    startCompanion(QStringLiteral("TARVELO_converter"));
+}
+
+void ToolCommands::Plotwright1Click()
+{
+    startCompanion(QStringLiteral("Plotwright"));
+}
+
+void ToolCommands::HelpActionExecute()
+{
+    // The page follows the interface shown, read off the Schedule page's button.
+    const QString page = helpPagePath(m_programFolder, m_window.scheduleView().constructButton()->text());
+    if (!QFileInfo::exists(page))
+        return;
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+        m_window.showError(QStringLiteral("Cannot open the help page \"%1\".").arg(page));
+}
+
+QList<QCustomPlot *> ToolCommands::chartsOfPage(int page) const
+{
+    auto chart = [this](const QString &name) { return m_window.findChild<QCustomPlot *>(name); };
+    switch (page) {
+    case 1:
+        return {chart(QStringLiteral("Chart1"))};
+    case 2:
+        return {chart(QStringLiteral("Chart2"))};
+    case 3:
+        return {chart(QStringLiteral("Chart3"))};
+    case 4:
+        return {chart(QStringLiteral("Chart4")), chart(QStringLiteral("Chart5")), chart(QStringLiteral("Chart6")),
+                chart(QStringLiteral("Chart7")), chart(QStringLiteral("Chart8"))};
+    default:
+        return {};
+    }
+}
+
+bool ToolCommands::pageHasChart(int page)
+{
+    if (page >= 1 && page <= 4)
+        return true;
+    m_window.dialogs().message(&m_window, QStringLiteral("This page has no chart."));
+    return false;
+}
+
+void ToolCommands::PrintActionExecute()
+{
+    const int page = m_window.pageControl().currentIndex();
+    if (!pageHasChart(page))
+        return;
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) {
+        m_window.showError(QStringLiteral("Cannot print: no printer is installed."));
+        return;
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
+    QString error;
+    // The Schedule chart keeps 5 % of the paper free on every side; the others fill it.
+    if (!printCharts(chartsOfPage(page), printer, page == 1 ? 0.05 : 0.0, &error))
+        m_window.showError(error);
+}
+
+void ToolCommands::SaveToBitmapActionExecute()
+{
+    const int page = m_window.pageControl().currentIndex();
+    if (!pageHasChart(page))
+        return;
+    QString filter;
+    const QString entered = m_window.dialogs().saveFileName(
+        &m_window, m_window.state().DialogTitles.SaveDialog1,
+        kBmpFilter + QStringLiteral(";;") + kPngFilter + QStringLiteral(";;") + kPdfFilter, QString(), &filter);
+    if (entered.isEmpty())
+        return;
+    const PictureFormat format = formatOfFilter(filter);
+    const QString path = pictureFileName(entered, page, format);
+    QString error;
+    if (!saveChartsPicture(chartsOfPage(page), path, format, &error))
+        m_window.showError(error);
+}

@@ -1,0 +1,131 @@
+#include "chartoutput.h"
+#include "outputnames.h"
+#include "scheduleview.h"
+#include "toolcommands.h"
+#include "windowfixture.h"
+
+#include <QPrinter>
+#include <QTabWidget>
+#include <QtTest>
+#include <qcustomplot.h>
+
+class ToolsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void pictureNames_data();
+    void pictureNames();
+    void helpPageFollowsCaption();
+    void savesPictureOfPage_data();
+    void savesPictureOfPage();
+    void dataBasePageHasNoChart();
+    void printsToPdfAndRestoresOrientation();
+    void startsCompanions();
+};
+
+void ToolsTest::pictureNames_data()
+{
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("expected");
+    const int bmp = int(PictureFormat::Bmp);
+    QTest::newRow("schedule") << "graph" << 1 << bmp << "graph.bmp";
+    QTest::newRow("schedule, extension typed") << "graph.bmp" << 1 << bmp << "graph.bmp";
+    QTest::newRow("extension in capitals") << "graph.BMP" << 1 << bmp << "graph.bmp";
+    QTest::newRow("phase") << "graph" << 2 << bmp << "graph-Phase portait.bmp";
+    QTest::newRow("phase, extension typed") << "graph.bmp" << 2 << bmp << "graph-Phase portait.bmp";
+    QTest::newRow("pseudo-phase") << "graph" << 3 << bmp << "graph-Pseudo-phase portait.bmp";
+    QTest::newRow("five schedules") << "graph" << 4 << bmp << "graph-5 Schedules.bmp";
+    QTest::newRow("png") << "graph.png" << 2 << int(PictureFormat::Png) << "graph-Phase portait.png";
+    QTest::newRow("pdf keeps another extension") << "graph.bmp" << 1 << int(PictureFormat::Pdf) << "graph.bmp.pdf";
+}
+
+void ToolsTest::pictureNames()
+{
+    QFETCH(QString, entered);
+    QFETCH(int, page);
+    QFETCH(int, format);
+    QFETCH(QString, expected);
+    QCOMPARE(pictureFileName(entered, page, PictureFormat(format)), expected);
+}
+
+void ToolsTest::helpPageFollowsCaption()
+{
+    QCOMPARE(helpPagePath("/opt/t", QStringLiteral("Построить")), QStringLiteral("/opt/t/Help/Rus/TARVELO system help rus.htm"));
+    QCOMPARE(helpPagePath("/opt/t", QStringLiteral("Construct")), QStringLiteral("/opt/t/Help/Eng/TARVELO system help eng.htm"));
+}
+
+void ToolsTest::savesPictureOfPage_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("magic");
+    QTest::newRow("schedule bmp") << 1 << "bitmap file(*.bmp)" << "graph.bmp" << QByteArray("BM");
+    QTest::newRow("phase png") << 2 << "PNG picture (*.png)" << "graph-Phase portait.png" << QByteArray("\x89PNG");
+    QTest::newRow("five pdf") << 4 << "PDF document (*.pdf)" << "graph-5 Schedules.pdf" << QByteArray("%PDF");
+}
+
+void ToolsTest::savesPictureOfPage()
+{
+    QFETCH(int, page);
+    QFETCH(QString, filter);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, magic);
+    WindowFixture f;
+    f.window->resize(934, 657);
+    f.window->FormCreate({f.writeDataBase("run.tsdb", {signalColumn("U", 50)})});
+    f.window->scheduleView().consGraphClick();
+    f.window->pageControl().setCurrentIndex(page);
+    f.dialogs.fileAnswers.append({f.folder.filePath("graph"), filter});
+    f.action("SaveToBitmapAction")->trigger();
+    QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join(' ')));
+    QFile saved(f.folder.filePath(file));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.read(magic.size()) == magic);
+    QCOMPARE(f.dialogs.fileCaptions, QStringList{"Save"});
+}
+
+void ToolsTest::dataBasePageHasNoChart()
+{
+    WindowFixture f;
+    f.window->pageControl().setCurrentIndex(0);
+    f.action("SaveToBitmapAction")->trigger();
+    f.action("PrintAction")->trigger();
+    QCOMPARE(f.dialogs.messages, (QStringList{"This page has no chart.", "This page has no chart."}));
+    QVERIFY(f.dialogs.fileCaptions.isEmpty());
+}
+
+void ToolsTest::printsToPdfAndRestoresOrientation()
+{
+    WindowFixture f;
+    f.window->resize(934, 657);
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(f.folder.filePath("printed.pdf"));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    QString error;
+    QVERIFY(printCharts({f.window->scheduleView().chart()}, printer, 0.05, &error));
+    QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
+    QFile printed(f.folder.filePath("printed.pdf"));
+    QVERIFY(printed.open(QIODevice::ReadOnly));
+    QVERIFY(printed.read(4) == "%PDF");
+}
+
+void ToolsTest::startsCompanions()
+{
+    WindowFixture f;
+    for (const char *name : {"TARVELO_converter", "Plotwright"}) {
+        const QString path = f.write(QLatin1String(name), "#!/bin/sh\ntouch \"$0.started\"\n");
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    f.action("Converter1")->trigger();
+    f.action("Plotwright1")->trigger();
+    QTRY_VERIFY(QFile::exists(f.folder.filePath("TARVELO_converter.started")));
+    QTRY_VERIFY(QFile::exists(f.folder.filePath("Plotwright.started")));
+    QVERIFY(f.dialogs.errors.isEmpty());
+}
+
+QTEST_MAIN(ToolsTest)
+#include "tst_tools.moc"
