@@ -1,0 +1,182 @@
+#include "batchcommand.h"
+#include "curvebuilder.h"
+#include "curvefile.h"
+#include "database.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace plotwright;
+
+class CurveBuilderTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void plan_data();
+    void plan();
+    void buildStopsAtTheFirstFailure();
+    void savedFileOpensInTheMainProgram();
+    void failedSaveKeepsTheOldFile();
+    void batch_data();
+    void batch();
+    void batchNeedsNoDisplay();
+};
+
+void CurveBuilderTest::plan_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("points");   // 0: failed
+    QTest::addColumn<QString>("error");
+    const QString wrongStep = wrongStepMessage();
+    QTest::newRow("initial inputs") << "-10" << "10" << "1" << 21 << QString();
+    QTest::newRow("second bound reached") << "0" << "1" << "0,1" << 11 << QString();
+    QTest::newRow("bound lost to binary rounding") << "0" << "0,3" << "0,1" << 4 << QString();
+    QTest::newRow("bound not a multiple") << "0" << "1" << "0,3" << 4 << QString();
+    QTest::newRow("reverse order") << "10" << "-10" << "1" << 21 << QString();
+    QTest::newRow("equal bounds") << "1" << "1" << "0,5" << 0 << wrongStep;
+    QTest::newRow("negative step") << "0" << "1" << "-1" << 0 << wrongStep;
+    QTest::newRow("step 0") << "0" << "1" << "0" << 0 << wrongStep;
+    QTest::newRow("step 0, equal bounds") << "1" << "1" << "0" << 0 << wrongStep;
+    QTest::newRow("step beyond the interval") << "0" << "1" << "2" << 0 << wrongStep;
+    QTest::newRow("too many points") << "0" << "1" << "0,0000001" << 0 << wrongStep;
+    QTest::newRow("most points") << "0" << "1" << "0,000000100000001" << 10000000 << QString();
+    QTest::newRow("dot is not a comma") << "0" << "1" << "0.5" << 0 << "'0.5' is not a valid floating point value";
+    QTest::newRow("bad 'to' reported first") << "a" << "b" << "1" << 0 << "'b' is not a valid floating point value";
+}
+
+void CurveBuilderTest::plan()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, step);
+    QFETCH(int, points);
+    QFETCH(QString, error);
+    const CurvePlan plan = planCurve({from, to, step});
+    QCOMPARE(plan.error, error);
+    QCOMPARE(int(plan.pointCount), points);
+    if (plan.ok())
+        QVERIFY(plan.start <= plan.end);
+}
+
+void CurveBuilderTest::buildStopsAtTheFirstFailure()
+{
+    const Curve curve = buildCurve("1/x", planCurve({"-2", "2", "1"}));
+    QCOMPARE(curve.error, QString("Floating point division by zero"));
+    QCOMPARE(curve.y, (std::vector<double>{-0.5, -1}));
+    QCOMPARE(buildCurve("(x", planCurve({"0", "1", "1"})).error, QString("Unbalanced parentheses"));
+
+    const Curve last = buildCurve("x", planCurve({"0", "1", "0,1"}));
+    QVERIFY(last.complete());
+    QCOMPARE(last.y.back(), 1.0);
+}
+
+void CurveBuilderTest::savedFileOpensInTheMainProgram()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("curve.txt");
+    const Curve curve = buildCurve("x^2", planCurve({"-2", "2", "1"}));
+    QString error;
+    QVERIFY2(saveCurve(path, "x^2", curve.y, &error), qPrintable(error));
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("x^2\r\n4\r\n1\r\n0\r\n1\r\n4\r\n"));
+
+    const std::optional<Table> table = LoadTextColumn(path, &error);
+    QVERIFY2(table, qPrintable(error));
+    QCOMPARE(table->cell(0, 0), QString("x^2"));
+    QCOMPARE(table->cell(0, 3), QString("0"));
+    QCOMPARE(table->cell(0, 5), QString("4"));
+}
+
+void CurveBuilderTest::failedSaveKeepsTheOldFile()
+{
+    // A folder stands where the file should go: the atomic replace fails at
+    // its last step, even for root, and leaves what was there.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("curve.txt");
+    QVERIFY(QDir(dir.path()).mkdir("curve.txt"));
+    QVERIFY(QFile::exists(path + "/../curve.txt"));
+    QString error;
+    QVERIFY(!saveCurve(path, "new", {2.0}, &error));
+    QVERIFY2(error.contains(path), qPrintable(error));
+    QVERIFY(QFileInfo(path).isDir());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());   // no temporary file left
+}
+
+void CurveBuilderTest::batch_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("writes the file") << QStringList{"--formula", "x^2", "--from", "-2", "--to", "2", "--step", "1"}
+                                     << 0 << QString() << QByteArray("x^2\r\n4\r\n1\r\n0\r\n1\r\n4\r\n");
+    QTest::newRow("reverse bounds, negative values")
+        << QStringList{"--formula", "-x+1", "--from", "1", "--to", "-1", "--step", "0,5"} << 0 << QString()
+        << QByteArray("-x+1\r\n2\r\n1,5\r\n1\r\n0,5\r\n0\r\n");
+    QTest::newRow("wrong step") << QStringList{"--formula", "x", "--from", "0", "--to", "1", "--step", "0"} << 1
+                                << QString::fromUtf8("Неверный шаг\n") << QByteArray();
+    QTest::newRow("not a number") << QStringList{"--formula", "x", "--from", "0", "--to", "1", "--step", "1.5"} << 1
+                                  << "'1.5' is not a valid floating point value\n" << QByteArray();
+    QTest::newRow("evaluation error") << QStringList{"--formula", "log x", "--from", "0", "--to", "1", "--step", "1"}
+                                      << 1 << "Floating point division by zero\n" << QByteArray();
+    QTest::newRow("unbalanced") << QStringList{"--formula", "(x", "--from", "0", "--to", "1", "--step", "1"} << 1
+                                << "Unbalanced parentheses\n" << QByteArray();
+    QTest::newRow("missing option") << QStringList{"--formula", "x", "--from", "0", "--to", "1"} << 1
+                                    << "Missing --step.\n" << QByteArray();
+}
+
+void CurveBuilderTest::batch()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, error);
+    QFETCH(QByteArray, file);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.txt");
+    QString errors;
+    QTextStream stream(&errors);
+    QVERIFY(isBatchCommand(QStringList{"Plotwright"} + arguments));
+    QCOMPARE(runBatchCommand(QStringList{"Plotwright"} + arguments + QStringList{"--output", path}, stream), exitCode);
+    QCOMPARE(errors, error);
+    QFile written(path);
+    QCOMPARE(written.exists(), !file.isEmpty());
+    if (written.open(QIODevice::ReadOnly))
+        QCOMPARE(written.readAll(), file);
+}
+
+void CurveBuilderTest::batchNeedsNoDisplay()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.txt");
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("QT_QPA_PLATFORM");
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    process.setProcessEnvironment(environment);
+    process.start(PLOTWRIGHT_PROGRAM, {"--formula", "sin x", "--from", "0", "--to", "1", "--step", "0,5",
+                                       "--output", path});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QString error;
+    const std::optional<Table> table = LoadTextColumn(path, &error);
+    QVERIFY2(table, qPrintable(error));
+    QCOMPARE(table->cell(0, 0), QString("sin x"));
+    QCOMPARE(table->cell(0, 2), QString("0,479425538604203"));
+
+    process.start(PLOTWRIGHT_PROGRAM, {"--formula", "x", "--from", "0", "--to", "1", "--step", "-1",
+                                       "--output", path});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()).trimmed(), QString::fromUtf8("Неверный шаг"));
+}
+
+QTEST_GUILESS_MAIN(CurveBuilderTest)
+#include "tst_curvebuilder.moc"
