@@ -161,8 +161,10 @@ void FiveSchedulesView::buildControls()
     }
 
     m_Timer4.setObjectName(QStringLiteral("Timer4"));
+    m_Timer4.setParent(this); // found by its name, like the controls
     m_Timer4.setInterval(1);
     m_Timer5.setObjectName(QStringLiteral("Timer5"));
+    m_Timer5.setParent(this); // found by its name, like the controls
     m_Timer5.setInterval(1);
     m_replotTimer.setSingleShot(true);
     m_replotTimer.setInterval(kReplotIntervalMs);

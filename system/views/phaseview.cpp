@@ -127,6 +127,7 @@ void PhaseView::buildControls()
 
     m_charts = new PortraitCharts(this, phaseNames(), kMaroon);
     m_Timer2.setObjectName(QStringLiteral("Timer2"));
+    m_Timer2.setParent(this); // found by its name, like the controls
 }
 
 void PhaseView::connectControls()

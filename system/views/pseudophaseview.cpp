@@ -137,6 +137,7 @@ void PseudoPhaseView::buildControls()
 
     m_charts = new PortraitCharts(this, pseudoPhaseNames(), kDarkRed);
     m_Timer3.setObjectName(QStringLiteral("Timer3"));
+    m_Timer3.setParent(this); // found by its name, like the controls
     m_Timer3.setInterval(1);
 }
 
