@@ -2,6 +2,7 @@
 
 #include "curvebuilder.h"
 #include "curvefile.h"
+#include "picturetrace.h"
 
 #include <QCommandLineParser>
 
@@ -29,13 +30,29 @@ int runFormula(const QCommandLineParser &parser, QTextStream &errors)
     return 0;
 }
 
+int runDigitize(const QCommandLineParser &parser, QTextStream &errors)
+{
+    const std::optional<QRgb> color = parseColor(parser.value("color"));
+    if (!color)
+        return fail(errors, QStringLiteral("'%1' is not a colour written as RRGGBB").arg(parser.value("color")));
+    QString error;
+    const std::optional<QImage> picture = loadPicture(parser.value("digitize"), &error);
+    if (!picture)
+        return fail(errors, error);
+    if (!saveHeights(parser.value("output"), traceColumns(*picture, *color), &error))
+        return fail(errors, error);
+    return 0;
+}
+
 } // namespace
 
 bool isBatchCommand(const QStringList &arguments)
 {
     for (const QString &argument : arguments.mid(1)) {
-        if (argument == "--formula" || argument.startsWith("--formula="))
-            return true;
+        for (const char *mode : {"--formula", "--digitize"}) {
+            if (argument == QLatin1String(mode) || argument.startsWith(QLatin1String(mode) + '='))
+                return true;
+        }
     }
     return false;
 }
@@ -49,16 +66,23 @@ int runBatchCommand(const QStringList &arguments, QTextStream &errors)
         {"to", "The second bound of the interval.", "B"},
         {"step", "The step between points.", "H"},
         {"output", "The text file to write.", "FILE"},
+        {"digitize", "The picture of a graph to digitize.", "PICTURE"},
+        {"color", "The colour of the curve in the picture, as RRGGBB.", "RRGGBB"},
     });
     if (!parser.parse(arguments))
         return fail(errors, parser.errorText());
     if (!parser.positionalArguments().isEmpty())
         return fail(errors, QStringLiteral("Unexpected argument \"%1\".").arg(parser.positionalArguments().constFirst()));
-    for (const char *name : {"formula", "from", "to", "step", "output"}) {
+    const bool digitize = parser.isSet("digitize");
+    if (digitize && parser.isSet("formula"))
+        return fail(errors, QStringLiteral("Give either --formula or --digitize."));
+    const QStringList needed = digitize ? QStringList{"color", "output"}
+                                        : QStringList{"formula", "from", "to", "step", "output"};
+    for (const QString &name : needed) {
         if (!parser.isSet(name))
             return fail(errors, QStringLiteral("Missing --%1.").arg(name));
     }
-    return runFormula(parser, errors);
+    return digitize ? runDigitize(parser, errors) : runFormula(parser, errors);
 }
 
 } // namespace plotwright

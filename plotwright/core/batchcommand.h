@@ -7,6 +7,8 @@
 // writes the file that "Save as..." of the "Creation" page writes. Numbers are
 // read as the window's boxes read them (decimal comma); bounds in reverse
 // order are exchanged.
+//   Plotwright --digitize PICTURE --color RRGGBB --output FILE
+// writes the file that "Digitize" writes for that picture and colour.
 namespace plotwright {
 
 // True when the arguments (program name first) ask for a batch run, so that
