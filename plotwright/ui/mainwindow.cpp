@@ -2,6 +2,8 @@
 
 #include "aboutbox.h"
 #include "creationpage.h"
+#include "digitizingpage.h"
+#include "drawingpage.h"
 
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -28,14 +30,14 @@ void TForm1::FormCreate()
 
     m_pages = new QTabWidget;
     m_pages->setObjectName("PageControl1");
-    auto *drawing = new QWidget;
-    drawing->setObjectName("TabSheet1");
-    auto *digitizing = new QWidget;
-    digitizing->setObjectName("TabSheet2");
+    m_drawing = new DrawingPage(m_dialogs);
+    m_drawing->setObjectName("TabSheet1");
+    m_digitizing = new DigitizingPage(m_state, m_dialogs);
+    m_digitizing->setObjectName("TabSheet2");
     m_creation = new CreationPage(m_state, m_dialogs);
     m_creation->setObjectName("TabSheet3");
-    m_pages->addTab(drawing, "Drawing");
-    m_pages->addTab(digitizing, "Digitizing");
+    m_pages->addTab(m_drawing, "Drawing");
+    m_pages->addTab(m_digitizing, "Digitizing");
     m_pages->addTab(m_creation, "Creation");
     setCentralWidget(m_pages);
 
@@ -43,6 +45,9 @@ void TForm1::FormCreate()
     QAction *close = file->addAction("&Close", this, &TForm1::Close1Click);
     close->setObjectName("Close1");
     close->setShortcut(QKeySequence::Quit);
+    QMenu *edit = menuBar()->addMenu("&Edit");
+    QAction *clear = edit->addAction("C&lear", this, &TForm1::Clear1Click);
+    clear->setObjectName("Clear1");
     QMenu *help = menuBar()->addMenu("&Help");
     QAction *about = help->addAction("&About", this, &TForm1::About1Click);
     about->setObjectName("About1");
@@ -60,6 +65,15 @@ void TForm1::FormCreate()
 void TForm1::Close1Click()
 {
     close();
+}
+
+// Works even while the page's own Clear button is disabled.
+void TForm1::Clear1Click()
+{
+    if (m_pages->currentIndex() == 0)
+        m_drawing->ToolButton8Click();
+    else
+        m_digitizing->ToolButton9Click();
 }
 
 void TForm1::About1Click()

@@ -4,6 +4,8 @@
 #include <QMainWindow>
 
 class CreationPage;
+class DigitizingPage;
+class DrawingPage;
 class QTabWidget;
 class TAboutBox;
 class UserDialogs;
@@ -18,6 +20,7 @@ public:
     explicit TForm1(UserDialogs &dialogs, QWidget *parent = nullptr);
 
     void Close1Click();
+    void Clear1Click();
     void About1Click();
 
 private:
@@ -26,6 +29,8 @@ private:
     UserDialogs &m_dialogs;
     PlotwrightState m_state;
     QTabWidget *m_pages = nullptr;
+    DrawingPage *m_drawing = nullptr;
+    DigitizingPage *m_digitizing = nullptr;
     CreationPage *m_creation = nullptr;
     TAboutBox *m_about = nullptr;
 };

@@ -1,0 +1,130 @@
+#include "digitizingpage.h"
+
+#include "pictureview.h"
+#include "picturetrace.h"
+#include "plotwrightstate.h"
+#include "toolbar.h"
+#include "userdialogs.h"
+
+#include <QFrame>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+DigitizingPage::DigitizingPage(PlotwrightState &state, UserDialogs &dialogs, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_dialogs(dialogs)
+    , Panel1(new QFrame)
+    , Image1(new PictureView)
+    , m_scroll(new QScrollArea)
+{
+    QToolBar *bar = makePageToolBar("ToolBar1");
+    ToolButton1 = addToolButton(bar, "ToolButton1", "Open picture", ":/plotwright/open.svg");
+    ToolButton3 = addToolButton(bar, "ToolButton3", "Save as...", ":/plotwright/save.svg");
+    addToolSeparator(bar, "ToolButton2");
+    ToolButton4 = addToolButton(bar, "ToolButton4", "Digitize", ":/plotwright/digitize.svg");
+    addToolSeparator(bar, "ToolButton5");
+    ToolButton9 = addToolButton(bar, "ToolButton9", "Clear", ":/plotwright/clear.svg");
+    Panel1->setObjectName("Panel1");
+    Panel1->setToolTip("Graph color");
+    Panel1->setFixedSize(38, 38);
+    Panel1->setFrameShape(QFrame::Panel);
+    Panel1->setFrameShadow(QFrame::Sunken);
+    Panel1->setAutoFillBackground(true);
+    bar->addWidget(Panel1);
+    showSwatch(qRgb(255, 255, 255));
+    ToolButton3->setEnabled(false);
+    ToolButton4->setEnabled(false);
+    ToolButton9->setEnabled(false);
+
+    // The picture sits at the top left, unscaled; a larger one scrolls.
+    Image1->setObjectName("Image1");
+    m_scroll->setWidget(Image1);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->hide();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(m_scroll, 1);
+    layout->addStretch();
+
+    connect(ToolButton1, &QAction::triggered, this, &DigitizingPage::ToolButton1Click);
+    connect(ToolButton3, &QAction::triggered, this, &DigitizingPage::ToolButton3Click);
+    connect(ToolButton4, &QAction::triggered, this, &DigitizingPage::ToolButton4Click);
+    connect(ToolButton9, &QAction::triggered, this, &DigitizingPage::ToolButton9Click);
+    connect(Image1, &PictureView::pixelClicked, this, &DigitizingPage::Image1MouseDown);
+}
+
+void DigitizingPage::showSwatch(QRgb color)
+{
+    QPalette palette = Panel1->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgb(color));
+    Panel1->setPalette(palette);
+}
+
+void DigitizingPage::ToolButton1Click()
+{
+    // PNG is lossless, so the curve's colour survives exactly as in a bitmap.
+    const QString path = m_dialogs.askOpenFileName(
+        {"OpenDialog1", "Open picture", {"Bitmap file (*.bmp)", "PNG picture (*.png)"}, QString()});
+    if (path.isEmpty())
+        return;
+    QString error;
+    std::optional<QImage> picture = plotwright::loadPicture(path, &error);
+    if (!picture) {
+        m_dialogs.showError(error);
+        return;
+    }
+    m_state.WorkBitmap = std::move(*picture);
+    Image1->setPicture(m_state.WorkBitmap);
+    ToolButton3->setEnabled(true);
+    m_scroll->show();
+    ToolButton9->setEnabled(true);
+    m_dialogs.showMessage("Choose the color that will be adopted for the color chart(click the mouse on the color)");
+}
+
+void DigitizingPage::Image1MouseDown(const QPoint &pixel)
+{
+    m_state.GraphColor = m_state.WorkBitmap.pixel(pixel) | 0xFF000000u;
+    showSwatch(m_state.GraphColor);
+}
+
+void DigitizingPage::ToolButton3Click()
+{
+    const QString path = m_dialogs.askSaveFileName({"SaveDialog2", "Save as...", {"TXT (*.txt)"}, "txt"});
+    if (path.isEmpty())
+        return;
+    m_state.DigitizeFileName = path;
+    ToolButton4->setEnabled(true);
+}
+
+void DigitizingPage::ToolButton4Click()
+{
+    if (m_state.DigitizeFileName.isEmpty())
+        return;
+    QString error;
+    const std::vector<int> heights = plotwright::traceColumns(m_state.WorkBitmap, m_state.GraphColor);
+    if (!plotwright::saveHeights(m_state.DigitizeFileName, heights, &error)) {
+        // The page keeps its state, so another file can be chosen.
+        m_dialogs.showError(error);
+        return;
+    }
+    m_state.DigitizeFileName.clear();
+    m_dialogs.showMessage("Ready");
+    ToolButton3->setEnabled(false);
+    ToolButton4->setEnabled(false);
+    ToolButton9Click();
+    ToolButton9->setEnabled(false);
+}
+
+void DigitizingPage::ToolButton9Click()
+{
+    m_scroll->hide();
+    ToolButton3->setEnabled(false);
+    ToolButton4->setEnabled(false);
+    m_state.DigitizeFileName.clear();
+    showSwatch(qRgb(255, 255, 255));
+}

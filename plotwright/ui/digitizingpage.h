@@ -1,0 +1,38 @@
+#pragma once
+#include <QWidget>
+
+class PictureView;
+class QAction;
+class QFrame;
+class QScrollArea;
+struct PlotwrightState;
+class UserDialogs;
+
+// The "Digitizing" page: open a picture of a graph, pick the colour of its
+// curve, choose the output file and trace the colour column by column.
+class DigitizingPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    DigitizingPage(PlotwrightState &state, UserDialogs &dialogs, QWidget *parent = nullptr);
+
+    void ToolButton1Click();   // Open picture
+    void Image1MouseDown(const QPoint &pixel);
+    void ToolButton3Click();   // Save as...
+    void ToolButton4Click();   // Digitize
+    void ToolButton9Click();   // Clear
+
+private:
+    void showSwatch(QRgb color);
+
+    PlotwrightState &m_state;
+    UserDialogs &m_dialogs;
+    QAction *ToolButton1;
+    QAction *ToolButton3;
+    QAction *ToolButton4;
+    QAction *ToolButton9;
+    QFrame *Panel1;
+    PictureView *Image1;
+    QScrollArea *m_scroll;
+};

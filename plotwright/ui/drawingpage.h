@@ -1,0 +1,29 @@
+#pragma once
+#include <QWidget>
+
+class DrawingArea;
+class QAction;
+class UserDialogs;
+
+// The "Drawing" page: a curve drawn freehand with any mouse button, exported
+// as the height of its topmost point per column.
+class DrawingPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DrawingPage(UserDialogs &dialogs, QWidget *parent = nullptr);
+
+    void PaintBox1MouseDown(const QPoint &point);
+    void PaintBox1MouseMove(const QPoint &point);
+    void PaintBox1MouseUp();
+    void save1Click();
+    void ToolButton8Click();   // Clear
+
+private:
+    UserDialogs &m_dialogs;
+    QAction *save1;
+    QAction *ToolButton8;
+    DrawingArea *PaintBox1;
+    bool PenDown = false;
+};
