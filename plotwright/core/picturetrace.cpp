@@ -45,16 +45,21 @@ std::optional<QImage> loadPicture(const QString &path, QString *error)
     QImageReader reader(path);
     // Qt's own limit (256 MB) would refuse pictures the size check below allows.
     QImageReader::setAllocationLimit(int(kMaxPicturePixels * 4 / (1024 * 1024)) + 1);
+    auto readerReason = [&] {
+        return reader.error() == QImageReader::UnknownError
+            ? QStringLiteral("It is not a picture that can be read, or it is damaged.")
+            : reader.errorString();
+    };
     const QSize size = reader.size();
     if (!reader.canRead() || !size.isValid())
-        return fail(reader.errorString());
+        return fail(readerReason());
     if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide
         || qint64(size.width()) * size.height() > kMaxPicturePixels)
         return fail(QStringLiteral("The picture is %1 x %2 pixels; at most %3 a side and %4 million in all are read.")
                         .arg(size.width()).arg(size.height()).arg(kMaxPictureSide).arg(kMaxPicturePixels / 1000000));
     QImage image;
     if (!reader.read(&image) || image.isNull())
-        return fail(reader.errorString());
+        return fail(readerReason());
     return image;
 }
 
