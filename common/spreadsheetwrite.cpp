@@ -2,21 +2,77 @@
 
 #include "numberformat.h"
 #include "spreadsheetcells.h"
+#include "spreadsheetzipwriter.h"
 
-#include <QDir>
-#include <QFile>
 #include <QSaveFile>
-#include <QTemporaryDir>
-#include <xlsxwriter.h>
 
+#include <charconv>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+// The workbook is written here rather than through libxlsxwriter: that
+// library deflates at the default level and prints every number with
+// printf, which makes a million cells take seconds.
 
 namespace {
 
 // The longest text a worksheet cell holds, in characters.
 constexpr size_t kMaxCellCharacters = 32767;
+// Sheet XML is handed to the compressor in pieces of about this size.
+constexpr size_t kFlushBytes = size_t(1) << 18;
+
+constexpr std::string_view kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
+constexpr std::string_view kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+
+constexpr std::string_view kContentTypes =
+    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+    "<Override PartName=\"/xl/workbook.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+    "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+    "<Override PartName=\"/xl/styles.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+    "<Override PartName=\"/xl/sharedStrings.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>"
+    "</Types>";
+
+constexpr std::string_view kPackageRelationships =
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+    "Target=\"xl/workbook.xml\"/></Relationships>";
+
+constexpr std::string_view kWorkbook =
+    "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+    "<sheets><sheet name=\"Код 503\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+
+constexpr std::string_view kWorkbookRelationships =
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+    "Target=\"worksheets/sheet1.xml\"/>"
+    "<Relationship Id=\"rId2\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>"
+    "<Relationship Id=\"rId3\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+    "Target=\"sharedStrings.xml\"/></Relationships>";
+
+// The one cell format every spreadsheet program expects to find.
+constexpr std::string_view kStyles =
+    "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+    "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
+    "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+    "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
+    "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+    "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+    "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs>"
+    "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+    "</styleSheet>";
 
 size_t characterCount(std::string_view utf8)
 {
@@ -26,10 +82,53 @@ size_t characterCount(std::string_view utf8)
     return count;
 }
 
+bool isHex(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// Text content of an element. Characters XML cannot hold, and CR, which an
+// XML reader would turn into LF, are written as "_xHHHH_"; an underscore that
+// starts such a sequence by chance is escaped too, so reading gives the text
+// back unchanged.
+void appendXmlText(std::string &out, std::string_view text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '&') {
+            out += "&amp;";
+        } else if (c == '<') {
+            out += "&lt;";
+        } else if (c == '>') {
+            out += "&gt;";
+        } else if ((u < 0x20 && c != '\t' && c != '\n')
+                   || (c == '_' && i + 6 < text.size() && text[i + 1] == 'x' && isHex(text[i + 2])
+                       && isHex(text[i + 3]) && isHex(text[i + 4]) && isHex(text[i + 5]) && text[i + 6] == '_')) {
+            out += "_x00";
+            out.push_back(hex[u >> 4]);
+            out.push_back(hex[u & 0xF]);
+            out.push_back('_');
+        } else {
+            out.push_back(c);
+        }
+    }
+}
+
+std::string columnLetters(uint32_t column)
+{
+    std::string letters;
+    for (uint32_t n = column + 1; n > 0; n = (n - 1) / 26)
+        letters.insert(letters.begin(), char('A' + (n - 1) % 26));
+    return letters;
+}
+
 struct FilledColumn
 {
     uint32_t column;
     uint32_t lastRow; // last row that holds a non-empty cell
+    std::string letters;
 };
 
 // The columns that hold a non-empty cell, with their last such row.
@@ -41,51 +140,48 @@ std::vector<FilledColumn> filledColumns(const Table &table)
         while (rows > 0 && table.isCellEmpty(c, rows - 1))
             --rows;
         if (rows > 0)
-            columns.push_back({uint32_t(c), uint32_t(rows - 1)});
+            columns.push_back({uint32_t(c), uint32_t(rows - 1), columnLetters(uint32_t(c))});
     }
     return columns;
 }
 
-class Workbook
+// The workbook's string table: each distinct text once, in order of use.
+class SharedStrings
 {
 public:
-    Workbook(const QByteArray &path, const QByteArray &scratchFolder)
+    uint32_t indexOf(std::string_view text)
     {
-        lxw_workbook_options options{};
-        // Not the constant-memory mode: that one writes texts inline, which
-        // orcus, the suite's own reader, does not read.
-        options.tmpdir = const_cast<char *>(scratchFolder.constData());
-        m_workbook = workbook_new_opt(path.constData(), &options);
+        ++m_uses;
+        const auto [it, added] = m_index.try_emplace(text, uint32_t(m_texts.size()));
+        if (added)
+            m_texts.push_back(text);
+        return it->second;
     }
-    ~Workbook()
+
+    std::string xml() const
     {
-        if (m_workbook)
-            workbook_close(m_workbook);
-    }
-    lxw_workbook *get() const { return m_workbook; }
-    // Writes the file; the workbook is gone afterwards.
-    lxw_error close()
-    {
-        const lxw_error result = workbook_close(m_workbook);
-        m_workbook = nullptr;
-        return result;
+        std::string out(kXmlDeclaration);
+        out += "<sst xmlns=\"";
+        out += kMainNs;
+        out += "\" count=\"" + std::to_string(m_uses) + "\" uniqueCount=\"" + std::to_string(m_texts.size()) + "\">";
+        for (const std::string_view text : m_texts) {
+            out += "<si><t xml:space=\"preserve\">";
+            appendXmlText(out, text);
+            out += "</t></si>";
+        }
+        out += "</sst>";
+        return out;
     }
 
 private:
-    lxw_workbook *m_workbook = nullptr;
+    std::unordered_map<std::string_view, uint32_t> m_index; // views into the table's cells
+    std::vector<std::string_view> m_texts;
+    size_t m_uses = 0;
 };
 
-bool copyInto(const QString &from, QSaveFile &to)
+bool writeWholePart(ZipWriter &zip, std::string_view name, std::string_view body)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray chunk;
-    while (!(chunk = source.read(qint64(1) << 20)).isEmpty()) {
-        if (to.write(chunk) != chunk.size())
-            return false;
-    }
-    return source.error() == QFileDevice::NoError;
+    return zip.beginPart(name) && zip.write(kXmlDeclaration) && zip.write(body) && zip.endPart();
 }
 
 } // namespace
@@ -100,65 +196,86 @@ bool GridToExcel(const Table &table, const QString &path, QString *error)
 
     std::vector<FilledColumn> active = filledColumns(table);
     uint32_t lastRow = 0;
+    uint32_t lastColumn = 0;
     for (const FilledColumn &column : active) {
         if (column.column >= SheetCells::kMaxColumns)
             return fail(QStringLiteral("Column %1 holds values, but a worksheet has %2 columns.")
                             .arg(column.column + 1).arg(SheetCells::kMaxColumns));
         lastRow = std::max(lastRow, column.lastRow);
+        lastColumn = column.column;
     }
     if (!active.empty() && lastRow >= SheetCells::kMaxRows)
         return fail(QStringLiteral("Row %1 holds values, but a worksheet has %2 rows.")
                         .arg(uint64_t(lastRow) + 1).arg(SheetCells::kMaxRows));
 
-    // libxlsxwriter writes to a name of its own; the finished file is then
-    // copied through QSaveFile, which replaces the target atomically. An
-    // unwritable target is found before the work.
     QSaveFile target(path);
     if (!target.open(QIODevice::WriteOnly))
         return fail(target.errorString());
-    const QTemporaryDir scratch;
-    if (!scratch.isValid())
-        return fail(QStringLiteral("No temporary folder: %1").arg(scratch.errorString()));
-    const QString scratchFile = scratch.filePath(QStringLiteral("workbook.xlsx"));
-    Workbook workbook(QFile::encodeName(scratchFile), QFile::encodeName(scratch.path()));
-    if (!workbook.get())
-        return fail(QStringLiteral("The workbook could not be created."));
-    lxw_worksheet *sheet = workbook_add_worksheet(workbook.get(), "Код 503");
-    if (!sheet)
-        return fail(QStringLiteral("The worksheet could not be created."));
+    ZipWriter zip(target);
 
-    std::string text;
+    std::string xml(kXmlDeclaration);
+    xml += "<worksheet xmlns=\"";
+    xml += kMainNs;
+    xml += "\"><dimension ref=\"A1";
+    if (!active.empty() && (lastRow > 0 || lastColumn > 0))
+        xml += ':' + columnLetters(lastColumn) + std::to_string(uint64_t(lastRow) + 1);
+    xml += "\"/><sheetData>";
+    if (!zip.beginPart("xl/worksheets/sheet1.xml"))
+        return fail(zip.error());
+
+    SharedStrings strings;
+    char number[32];
     for (uint32_t row = 0; !active.empty() && row <= lastRow; ++row) {
+        const std::string rowNumber = std::to_string(uint64_t(row) + 1);
+        bool rowOpen = false;
         for (const FilledColumn &column : active) {
             const std::string_view cell = table.cellUtf8(column.column, row);
             if (cell.empty())
                 continue;
-            const std::optional<double> number = numberformat::parse(cell);
-            lxw_error written;
-            if (number && std::isfinite(*number)) {
-                written = worksheet_write_number(sheet, row, lxw_col_t(column.column), *number, nullptr);
+            if (!rowOpen) {
+                xml += "<row r=\"" + rowNumber + "\">";
+                rowOpen = true;
+            }
+            xml += "<c r=\"";
+            xml += column.letters;
+            xml += rowNumber;
+            const std::optional<double> value = numberformat::parse(cell);
+            if (value && std::isfinite(*value)) {
+                // The shortest text that reads back as the same double.
+                const auto written = std::to_chars(number, number + sizeof number, *value);
+                xml += "\"><v>";
+                xml.append(number, size_t(written.ptr - number));
             } else {
                 if (characterCount(cell) > kMaxCellCharacters)
                     return fail(QStringLiteral("Cell %1 holds more than the %2 characters a worksheet cell holds.")
                                     .arg(cellName(row, column.column)).arg(kMaxCellCharacters));
-                text.assign(cell);
-                written = worksheet_write_string(sheet, row, lxw_col_t(column.column), text.c_str(), nullptr);
+                xml += "\" t=\"s\"><v>" + std::to_string(strings.indexOf(cell));
             }
-            if (written != LXW_NO_ERROR)
-                return fail(QStringLiteral("Cell %1: %2").arg(cellName(row, column.column), QString::fromUtf8(lxw_strerror(written))));
+            xml += "</v></c>";
+        }
+        if (rowOpen)
+            xml += "</row>";
+        if (xml.size() >= kFlushBytes) {
+            if (!zip.write(xml))
+                return fail(zip.error());
+            xml.clear();
         }
         // Columns that end above the next row are not visited again.
         std::erase_if(active, [row](const FilledColumn &column) { return column.lastRow <= row; });
     }
-    const lxw_error closed = workbook.close();
-    if (closed != LXW_NO_ERROR)
-        return fail(QString::fromUtf8(lxw_strerror(closed)));
+    xml += "</sheetData></worksheet>";
+    if (!zip.write(xml) || !zip.endPart())
+        return fail(zip.error());
 
-    if (!copyInto(scratchFile, target)) {
-        const QString reason = target.errorString();
-        target.cancelWriting();
-        return fail(reason);
-    }
+    const std::string stringsXml = strings.xml();
+    const bool written = zip.beginPart("xl/sharedStrings.xml") && zip.write(stringsXml) && zip.endPart()
+                      && writeWholePart(zip, "[Content_Types].xml", kContentTypes)
+                      && writeWholePart(zip, "_rels/.rels", kPackageRelationships)
+                      && writeWholePart(zip, "xl/workbook.xml", kWorkbook)
+                      && writeWholePart(zip, "xl/_rels/workbook.xml.rels", kWorkbookRelationships)
+                      && writeWholePart(zip, "xl/styles.xml", kStyles) && zip.finish();
+    if (!written)
+        return fail(zip.error());
     if (!target.commit())
         return fail(target.errorString());
     return true;

@@ -3,111 +3,183 @@
 #include "spreadsheetparts.h"
 
 #include <orcus/sax_parser.hpp>
-#include <orcus/orcus_xlsx.hpp>
-#include <orcus/spreadsheet/import_interface.hpp>
 
-#include <algorithm>
 #include <charconv>
-#include <memory>
+#include <cstdio>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
-namespace ss = orcus::spreadsheet;
+// The workbook is read with orcus' zip and XML parsers rather than its .xlsx
+// import filter: that filter skips texts stored in their cells and takes
+// twice as long, since it builds what the grid never needs (styles, formula
+// tokens).
 
 namespace {
 
-// Cell references of both formats: "B3", "$B$3", "Sheet1!B3", "[.B3]",
-// "$Sheet1.$B$3", and whole rows or columns ("A:A", "1:1") in ranges.
-struct ReferencePart
+std::string_view partText(const std::vector<unsigned char> &part)
 {
-    std::optional<ss::row_t> row;
-    std::optional<ss::col_t> column;
+    return std::string_view(reinterpret_cast<const char *>(part.data()), part.size());
+}
+
+template<typename Handler>
+void parseXml(std::string_view xml, Handler &handler)
+{
+    orcus::sax_parser<Handler> parser(xml.data(), xml.size(), handler);
+    parser.parse();
+}
+
+// Texts escape characters that XML cannot hold as "_xHHHH_" (UTF-16 units).
+void appendUnescaped(std::string_view text, std::string &out)
+{
+    size_t pos = 0;
+    while (true) {
+        const size_t escape = text.find("_x", pos);
+        if (escape == std::string_view::npos || escape + 7 > text.size() || text[escape + 6] != '_') {
+            out.append(text.substr(pos));
+            return;
+        }
+        unsigned code = 0;
+        const auto [end, ec] = std::from_chars(text.data() + escape + 2, text.data() + escape + 6, code, 16);
+        if (ec != std::errc() || end != text.data() + escape + 6 || (code >= 0xD800 && code <= 0xDFFF)) {
+            out.append(text.substr(pos, escape + 2 - pos));
+            pos = escape + 2;
+            continue;
+        }
+        out.append(text.substr(pos, escape - pos));
+        if (code < 0x80) {
+            out.push_back(char(code));
+        } else if (code < 0x800) {
+            out.push_back(char(0xC0 | (code >> 6)));
+            out.push_back(char(0x80 | (code & 0x3F)));
+        } else {
+            out.push_back(char(0xE0 | (code >> 12)));
+            out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (code & 0x3F)));
+        }
+        pos = escape + 7;
+    }
+}
+
+// "B3" or "$B$3": the column (from 0) and, when present, the row (from 0).
+struct CellReference
+{
+    int64_t column = -1;
+    int64_t row = -1;
 };
 
-std::optional<ReferencePart> parseReferencePart(std::string_view text)
+std::optional<CellReference> parseCellReference(std::string_view text)
 {
-    const size_t sheetEnd = text.find_last_of("!.");
-    if (sheetEnd != std::string_view::npos)
-        text.remove_prefix(sheetEnd + 1);
-    ReferencePart part;
+    CellReference reference;
     size_t i = 0;
     if (i < text.size() && text[i] == '$')
         ++i;
     int64_t column = 0;
-    size_t letters = 0;
-    for (; i < text.size(); ++i, ++letters) {
-        char c = text[i];
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-        if (c < 'A' || c > 'Z')
-            break;
-        column = column * 26 + (c - 'A' + 1);
+    const size_t lettersBegin = i;
+    for (; i < text.size() && ((text[i] >= 'A' && text[i] <= 'Z') || (text[i] >= 'a' && text[i] <= 'z')); ++i) {
+        column = column * 26 + ((text[i] & ~0x20) - 'A' + 1);
         if (column > SheetCells::kMaxColumns)
             return std::nullopt;
     }
-    if (letters > 0)
-        part.column = ss::col_t(column - 1);
+    if (i == lettersBegin)
+        return std::nullopt;
+    reference.column = column - 1;
     if (i < text.size() && text[i] == '$')
         ++i;
-    int64_t row = 0;
-    size_t digits = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
-        row = row * 10 + (text[i] - '0');
-        if (row > SheetCells::kMaxRows)
+    if (i < text.size()) {
+        int64_t row = 0;
+        const auto [end, ec] = std::from_chars(text.data() + i, text.data() + text.size(), row);
+        if (ec != std::errc() || end != text.data() + text.size() || row < 1)
             return std::nullopt;
+        reference.row = row - 1;
     }
-    if (digits > 0) {
-        if (row == 0)
-            return std::nullopt;
-        part.row = ss::row_t(row - 1);
-    }
-    if (i != text.size() || (letters == 0 && digits == 0))
-        return std::nullopt;
-    return part;
+    return reference;
 }
 
-std::string_view stripBrackets(std::string_view text)
-{
-    if (text.size() >= 2 && text.front() == '[' && text.back() == ']')
-        return text.substr(1, text.size() - 2);
-    return text;
-}
-
-class ReferenceResolver : public ss::iface::import_reference_resolver
+// The relationships of one part: its targets by id and by type.
+class RelationshipsHandler : public orcus::sax_handler
 {
 public:
-    ss::src_address_t resolve_address(std::string_view address) override
+    struct Relationship
     {
-        const std::optional<ReferencePart> part = parseReferencePart(stripBrackets(address));
-        if (!part || !part->row || !part->column)
-            throw std::invalid_argument("invalid cell reference '" + std::string(address) + "'");
-        return {0, *part->row, *part->column};
+        std::string id, type, target;
+    };
+    std::vector<Relationship> relationships;
+
+    void attribute(std::string_view, std::string_view) {}
+    void attribute(const orcus::sax::parser_attribute &attr)
+    {
+        if (attr.name == "Id")
+            m_current.id.assign(attr.value);
+        else if (attr.name == "Type")
+            m_current.type.assign(attr.value);
+        else if (attr.name == "Target")
+            m_current.target.assign(attr.value);
+    }
+    void start_element(const orcus::sax::parser_element &elem)
+    {
+        if (elem.name == "Relationship")
+            relationships.push_back(m_current);
+        m_current = {};
     }
 
-    ss::src_range_t resolve_range(std::string_view range) override
+    std::string targetOfType(std::string_view typeEnd) const
     {
-        range = stripBrackets(range);
-        const size_t colon = range.find(':');
-        const std::optional<ReferencePart> first = parseReferencePart(range.substr(0, colon));
-        const std::optional<ReferencePart> last
-            = colon == std::string_view::npos ? first : parseReferencePart(range.substr(colon + 1));
-        if (!first || !last)
-            throw std::invalid_argument("invalid cell range '" + std::string(range) + "'");
-        ss::src_range_t result;
-        result.first = {0, first->row.value_or(0), first->column.value_or(0)};
-        result.last = {0, last->row.value_or(ss::row_t(SheetCells::kMaxRows - 1)),
-                       last->column.value_or(ss::col_t(SheetCells::kMaxColumns - 1))};
-        return result;
+        for (const Relationship &r : relationships) {
+            if (r.type.size() >= typeEnd.size() && r.type.compare(r.type.size() - typeEnd.size(), typeEnd.size(), typeEnd) == 0)
+                return r.target;
+        }
+        return {};
     }
+    std::string targetOfId(std::string_view id) const
+    {
+        for (const Relationship &r : relationships) {
+            if (r.id == id)
+                return r.target;
+        }
+        return {};
+    }
+
+private:
+    Relationship m_current;
 };
 
-// The workbook's string table; cells refer to it by index.
-class SharedStrings : public ss::iface::import_shared_strings
+// The first sheet's relationship id and the date system.
+class WorkbookHandler : public orcus::sax_handler
 {
 public:
-    explicit SharedStrings(size_t maxBytes) : m_maxBytes(maxBytes) {}
+    std::string firstSheetId;
+    bool date1904 = false;
+
+    void attribute(std::string_view, std::string_view) {}
+    void attribute(const orcus::sax::parser_attribute &attr)
+    {
+        if (!attr.ns.empty() && attr.name == "id")
+            m_id.assign(attr.value);
+        else if (attr.name == "date1904")
+            m_date1904 = attr.value == "1" || attr.value == "true";
+    }
+    void start_element(const orcus::sax::parser_element &elem)
+    {
+        if (elem.name == "sheet" && firstSheetId.empty())
+            firstSheetId = m_id;
+        else if (elem.name == "workbookPr")
+            date1904 = m_date1904;
+        m_id.clear();
+        m_date1904 = false;
+    }
+
+private:
+    std::string m_id;
+    bool m_date1904 = false;
+};
+
+// The workbook's string table; cells refer to it by index. Formatted texts
+// come in runs, whose texts are joined; phonetic readings are left out.
+class SharedStringsHandler : public orcus::sax_handler
+{
+public:
+    explicit SharedStringsHandler(size_t maxBytes) : m_maxBytes(maxBytes) {}
 
     std::string_view at(size_t index) const
     {
@@ -118,319 +190,16 @@ public:
         return std::string_view(m_bytes).substr(begin, m_ends[index] - begin);
     }
 
-    size_t append(std::string_view s) override
-    {
-        if (m_bytes.size() + s.size() > m_maxBytes)
-            throw SheetCells::LimitError("the workbook's string table is too large");
-        m_bytes.append(s);
-        m_ends.push_back(m_bytes.size());
-        return m_ends.size() - 1;
-    }
-    size_t add(std::string_view s) override { return append(s); }
-
-    // Formatted texts arrive in segments; only their text matters.
-    void set_segment_font(size_t) override {}
-    void set_segment_bold(bool) override {}
-    void set_segment_italic(bool) override {}
-    void set_segment_font_name(std::string_view) override {}
-    void set_segment_font_size(double) override {}
-    void set_segment_font_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
-    void append_segment(std::string_view s) override { m_segments.append(s); }
-    size_t commit_segments() override
-    {
-        const size_t index = append(m_segments);
-        m_segments.clear();
-        return index;
-    }
-
-private:
-    size_t m_maxBytes;
-    std::string m_bytes;
-    std::vector<size_t> m_ends;
-    std::string m_segments;
-};
-
-// A formula cell contributes its cached value, never its formula.
-class FormulaResult : public ss::iface::import_formula
-{
-public:
-    explicit FormulaResult(SheetCells &cells) : m_cells(cells) {}
-
-    void set_position(ss::row_t row, ss::col_t col) override
-    {
-        m_row = row;
-        m_column = col;
-        m_kind = Kind::Empty;
-    }
-    void set_formula(ss::formula_grammar_t, std::string_view) override {}
-    void set_shared_formula_index(size_t) override {}
-    void set_result_string(std::string_view value) override
-    {
-        m_kind = Kind::Text;
-        m_text.assign(value);
-    }
-    void set_result_value(double value) override
-    {
-        m_kind = Kind::Number;
-        m_number = value;
-    }
-    void set_result_bool(bool value) override
-    {
-        m_kind = Kind::Bool;
-        m_bool = value;
-    }
-    void set_result_empty() override { m_kind = Kind::Empty; }
-    void commit() override
-    {
-        switch (m_kind) {
-        case Kind::Text:
-            m_cells.addText(m_row, m_column, m_text);
-            break;
-        case Kind::Number:
-            m_cells.addNumber(m_row, m_column, m_number);
-            break;
-        case Kind::Bool:
-            m_cells.addBool(m_row, m_column, m_bool);
-            break;
-        case Kind::Empty:
-            break;
-        }
-        m_kind = Kind::Empty;
-    }
-
-private:
-    enum class Kind { Empty, Text, Number, Bool };
-    SheetCells &m_cells;
-    ss::row_t m_row = 0;
-    ss::col_t m_column = 0;
-    Kind m_kind = Kind::Empty;
-    std::string m_text;
-    double m_number = 0.0;
-    bool m_bool = false;
-};
-
-// The cached values of an array formula arrive by their place in its range.
-class ArrayFormulaResult : public ss::iface::import_array_formula
-{
-public:
-    explicit ArrayFormulaResult(SheetCells &cells) : m_cells(cells) {}
-
-    void set_range(const ss::range_t &range) override { m_origin = range.first; }
-    void set_formula(ss::formula_grammar_t, std::string_view) override {}
-    void set_result_string(ss::row_t row, ss::col_t col, std::string_view value) override
-    {
-        m_cells.addText(int64_t(m_origin.row) + row, int64_t(m_origin.column) + col, value);
-    }
-    void set_result_value(ss::row_t row, ss::col_t col, double value) override
-    {
-        m_cells.addNumber(int64_t(m_origin.row) + row, int64_t(m_origin.column) + col, value);
-    }
-    void set_result_bool(ss::row_t row, ss::col_t col, bool value) override
-    {
-        m_cells.addBool(int64_t(m_origin.row) + row, int64_t(m_origin.column) + col, value);
-    }
-    void set_result_empty(ss::row_t, ss::col_t) override {}
-    void commit() override {}
-
-private:
-    SheetCells &m_cells;
-    ss::address_t m_origin{0, 0};
-};
-
-// Both readers ask the sheet for its size and tell it formats and
-// repetitions; a sheet that is not read ignores its cells.
-class IgnoredSheet : public ss::iface::import_sheet
-{
-public:
-    void set_auto(ss::row_t, ss::col_t, std::string_view) override {}
-    void set_string(ss::row_t, ss::col_t, ss::string_id_t) override {}
-    void set_value(ss::row_t, ss::col_t, double) override {}
-    void set_bool(ss::row_t, ss::col_t, bool) override {}
-    void set_date_time(ss::row_t, ss::col_t, int, int, int, int, int, double) override {}
-    void set_format(ss::row_t, ss::col_t, size_t) override {}
-    void set_format(ss::row_t, ss::col_t, ss::row_t, ss::col_t, size_t) override {}
-    void fill_down_cells(ss::row_t, ss::col_t, ss::row_t) override {}
-    ss::range_size_t get_sheet_size() const override
-    {
-        return {ss::row_t(SheetCells::kMaxRows), ss::col_t(SheetCells::kMaxColumns)};
-    }
-};
-
-class FirstSheet : public IgnoredSheet
-{
-public:
-    FirstSheet(SheetCells &cells, const SharedStrings &strings)
-        : m_cells(cells), m_strings(strings), m_formula(cells), m_arrayFormula(cells)
-    {
-    }
-
-    ss::iface::import_formula *get_formula() override { return &m_formula; }
-    ss::iface::import_array_formula *get_array_formula() override { return &m_arrayFormula; }
-
-    void set_auto(ss::row_t row, ss::col_t col, std::string_view s) override { m_cells.addText(row, col, s); }
-    void set_string(ss::row_t row, ss::col_t col, ss::string_id_t sindex) override
-    {
-        m_cells.addText(row, col, m_strings.at(sindex));
-    }
-    void set_value(ss::row_t row, ss::col_t col, double value) override { m_cells.addNumber(row, col, value); }
-    void set_bool(ss::row_t row, ss::col_t col, bool value) override { m_cells.addBool(row, col, value); }
-    void set_date_time(ss::row_t row, ss::col_t col, int year, int month, int day, int hour, int minute,
-                       double second) override
-    {
-        m_cells.addDateTime(row, col, year, month, day, hour, minute, second);
-    }
-    void fill_down_cells(ss::row_t row, ss::col_t col, ss::row_t count) override
-    {
-        m_cells.fillDown(row, col, count);
-    }
-
-private:
-    SheetCells &m_cells;
-    const SharedStrings &m_strings;
-    FormulaResult m_formula;
-    ArrayFormulaResult m_arrayFormula;
-};
-
-class GlobalSettings : public ss::iface::import_global_settings
-{
-public:
-    explicit GlobalSettings(SheetCells &cells) : m_cells(cells) {}
-
-    void set_origin_date(int year, int month, int day) override { m_cells.setOriginDate(year, month, day); }
-    void set_default_formula_grammar(ss::formula_grammar_t grammar) override { m_grammar = grammar; }
-    ss::formula_grammar_t get_default_formula_grammar() const override { return m_grammar; }
-    void set_character_set(orcus::character_set_t) override {}
-
-private:
-    SheetCells &m_cells;
-    ss::formula_grammar_t m_grammar = ss::formula_grammar_t::unknown;
-};
-
-class Factory : public ss::iface::import_factory
-{
-public:
-    explicit Factory(SheetCells &cells)
-        : m_strings(cells.limits().textBytes), m_settings(cells), m_first(cells, m_strings)
-    {
-    }
-
-    ss::iface::import_global_settings *get_global_settings() override { return &m_settings; }
-    ss::iface::import_shared_strings *get_shared_strings() override { return &m_strings; }
-    ss::iface::import_reference_resolver *get_reference_resolver(ss::formula_ref_context_t) override
-    {
-        return &m_resolver;
-    }
-
-    ss::iface::import_sheet *append_sheet(ss::sheet_t index, std::string_view name) override
-    {
-        if (index == 0) {
-            m_firstName.assign(name);
-            return &m_first;
-        }
-        return &m_ignored;
-    }
-    ss::iface::import_sheet *get_sheet(std::string_view name) override
-    {
-        return name == m_firstName ? static_cast<ss::iface::import_sheet *>(&m_first) : &m_ignored;
-    }
-    ss::iface::import_sheet *get_sheet(ss::sheet_t index) override
-    {
-        return index == 0 ? static_cast<ss::iface::import_sheet *>(&m_first) : &m_ignored;
-    }
-    void finalize() override {}
-
-private:
-    SharedStrings m_strings;
-    GlobalSettings m_settings;
-    ReferenceResolver m_resolver;
-    FirstSheet m_first;
-    IgnoredSheet m_ignored;
-    std::string m_firstName;
-};
-
-// orcus skips cells whose text is stored in the cell itself (t="inlineStr"),
-// as streaming writers store it; those cells are read here from the first
-// worksheet's part. Names are compared without their namespace prefixes.
-
-// The relationship id of the workbook's first sheet.
-class WorkbookHandler : public orcus::sax_handler
-{
-public:
-    std::string firstSheetId;
-
     void attribute(std::string_view, std::string_view) {}
-    void attribute(const orcus::sax::parser_attribute &attr)
-    {
-        if (!attr.ns.empty() && attr.name == "id")
-            m_id.assign(attr.value);
-    }
+    void attribute(const orcus::sax::parser_attribute &) {}
     void start_element(const orcus::sax::parser_element &elem)
     {
-        if (elem.name == "sheet" && firstSheetId.empty())
-            firstSheetId = m_id;
-        m_id.clear();
-    }
-
-private:
-    std::string m_id;
-};
-
-// The target of one relationship.
-class RelationshipsHandler : public orcus::sax_handler
-{
-public:
-    explicit RelationshipsHandler(std::string id) : m_wanted(std::move(id)) {}
-    std::string target;
-
-    void attribute(std::string_view, std::string_view) {}
-    void attribute(const orcus::sax::parser_attribute &attr)
-    {
-        if (attr.name == "Id")
-            m_id.assign(attr.value);
-        else if (attr.name == "Target")
-            m_target.assign(attr.value);
-    }
-    void start_element(const orcus::sax::parser_element &elem)
-    {
-        if (elem.name == "Relationship" && m_id == m_wanted)
-            target = m_target;
-        m_id.clear();
-        m_target.clear();
-    }
-
-private:
-    std::string m_wanted, m_id, m_target;
-};
-
-class InlineStringHandler : public orcus::sax_handler
-{
-public:
-    explicit InlineStringHandler(SheetCells &cells) : m_cells(cells) {}
-
-    void attribute(std::string_view, std::string_view) {}
-    void attribute(const orcus::sax::parser_attribute &attr)
-    {
-        if (attr.name == "r")
-            m_reference.assign(attr.value);
-        else if (attr.name == "t")
-            m_type.assign(attr.value);
-    }
-    void start_element(const orcus::sax::parser_element &elem)
-    {
-        if (elem.name == "row") {
-            m_row = m_reference.empty() ? m_row + 1 : parseRow(m_reference);
-            m_column = -1;
-        } else if (elem.name == "c") {
-            m_column = m_reference.empty() ? m_column + 1 : parseColumn(m_reference);
-            m_inline = m_type == "inlineStr";
+        if (elem.name == "si")
             m_text.clear();
-        } else if (elem.name == "rPh") {
-            m_inPhonetic = true; // a reading aid, not part of the text
-        } else if (elem.name == "t" && m_inline && !m_inPhonetic) {
+        else if (elem.name == "rPh")
+            m_inPhonetic = true;
+        else if (elem.name == "t" && !m_inPhonetic)
             m_inText = true;
-        }
-        m_reference.clear();
-        m_type.clear();
     }
     void end_element(const orcus::sax::parser_element &elem)
     {
@@ -438,9 +207,12 @@ public:
             m_inText = false;
         } else if (elem.name == "rPh") {
             m_inPhonetic = false;
-        } else if (elem.name == "c" && m_inline) {
-            m_cells.addText(m_row, m_column, m_text);
-            m_inline = false;
+        } else if (elem.name == "si") {
+            if (m_bytes.size() + m_text.size() > m_maxBytes)
+                throw SheetCells::LimitError("the workbook's string table holds more than "
+                                             + std::to_string(m_maxBytes) + " bytes");
+            appendUnescaped(m_text, m_bytes);
+            m_ends.push_back(m_bytes.size());
         }
     }
     void characters(std::string_view text, bool)
@@ -450,76 +222,240 @@ public:
     }
 
 private:
-    static int64_t parseRow(std::string_view reference)
+    size_t m_maxBytes;
+    std::string m_bytes;
+    std::vector<size_t> m_ends;
+    std::string m_text;
+    bool m_inText = false;
+    bool m_inPhonetic = false;
+};
+
+// The cells of a worksheet part:
+//   <row r="2"><c r="A2" t="s"><v>0</v></c><c r="B2"><f>A2*2</f><v>0.5</v></c></row>
+// A formula cell gives its cached value <v>; a cell without r follows the
+// previous one.
+class SheetHandler : public orcus::sax_handler
+{
+public:
+    SheetHandler(SheetCells &cells, const SharedStringsHandler &strings) : m_cells(cells), m_strings(strings) {}
+
+    void attribute(std::string_view, std::string_view) {}
+    void attribute(const orcus::sax::parser_attribute &attr)
     {
-        const size_t digits = reference.find_first_of("0123456789");
+        if (attr.name == "r")
+            m_attrReference.assign(attr.value);
+        else if (attr.name == "t")
+            m_attrType.assign(attr.value);
+    }
+
+    void start_element(const orcus::sax::parser_element &elem)
+    {
+        const std::string_view name = elem.name;
+        if (name == "c") {
+            startCell();
+        } else if (name == "v") {
+            m_inValue = m_inCell;
+        } else if (name == "is") {
+            m_inInline = m_inCell;
+        } else if (name == "t") {
+            m_inText = m_inInline && !m_inPhonetic;
+        } else if (name == "rPh") {
+            m_inPhonetic = true;
+        } else if (name == "row") {
+            m_row = m_attrReference.empty() ? m_row + 1 : parseRow(m_attrReference);
+            m_column = -1;
+        }
+        m_attrReference.clear();
+        m_attrType.clear();
+    }
+
+    void end_element(const orcus::sax::parser_element &elem)
+    {
+        const std::string_view name = elem.name;
+        if (name == "c")
+            endCell();
+        else if (name == "v")
+            m_inValue = false;
+        else if (name == "is")
+            m_inInline = false;
+        else if (name == "t")
+            m_inText = false;
+        else if (name == "rPh")
+            m_inPhonetic = false;
+    }
+
+    void characters(std::string_view text, bool)
+    {
+        if (m_inValue)
+            m_value.append(text);
+        else if (m_inText)
+            m_inlineText.append(text);
+    }
+
+private:
+    static int64_t parseRow(std::string_view text)
+    {
         int64_t row = 0;
-        if (digits != std::string_view::npos)
-            std::from_chars(reference.data() + digits, reference.data() + reference.size(), row);
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), row);
+        if (ec != std::errc() || end != text.data() + text.size() || row < 1)
+            throw std::invalid_argument("invalid row number '" + std::string(text) + "'");
         return row - 1;
     }
-    static int64_t parseColumn(std::string_view reference)
+
+    void startCell()
     {
-        const std::optional<ReferencePart> part = parseReferencePart(reference);
-        if (!part || !part->column)
-            throw std::invalid_argument("invalid cell reference '" + std::string(reference) + "'");
-        return *part->column;
+        if (m_attrReference.empty()) {
+            ++m_column;
+        } else {
+            const std::optional<CellReference> reference = parseCellReference(m_attrReference);
+            if (!reference)
+                throw std::invalid_argument("invalid cell reference '" + std::string(m_attrReference) + "'");
+            m_column = reference->column;
+            if (reference->row >= 0)
+                m_row = reference->row;
+        }
+        m_type.assign(m_attrType);
+        m_value.clear();
+        m_inlineText.clear();
+        m_inCell = true;
+    }
+
+    void endCell()
+    {
+        m_inCell = false;
+        if (m_type.empty() || m_type == "n") {
+            if (m_value.empty())
+                return; // a formatted empty cell, or a formula without a value
+            double number = 0.0;
+            const auto [end, ec] = std::from_chars(m_value.data(), m_value.data() + m_value.size(), number);
+            if (ec == std::errc() && end == m_value.data() + m_value.size())
+                m_cells.addNumber(m_row, m_column, number);
+            else
+                m_cells.addText(m_row, m_column, m_value);
+        } else if (m_type == "s") {
+            size_t index = 0;
+            const auto [end, ec] = std::from_chars(m_value.data(), m_value.data() + m_value.size(), index);
+            if (ec != std::errc() || end != m_value.data() + m_value.size())
+                throw std::invalid_argument("invalid string index '" + m_value + "'");
+            m_cells.addText(m_row, m_column, m_strings.at(index));
+        } else if (m_type == "b") {
+            m_cells.addBool(m_row, m_column, m_value == "1" || m_value == "true");
+        } else if (m_type == "d") {
+            int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+            double second = 0.0;
+            if (std::sscanf(m_value.c_str(), "%d-%d-%dT%d:%d:%lf", &year, &month, &day, &hour, &minute, &second) >= 3)
+                m_cells.addDateTime(m_row, m_column, year, month, day, hour, minute, second);
+            else
+                m_cells.addText(m_row, m_column, m_value);
+        } else {
+            // "str" (a formula's text), "inlineStr" and "e" (an error such as #DIV/0!)
+            m_text.clear();
+            appendUnescaped(m_type == "inlineStr" ? m_inlineText : m_value, m_text);
+            m_cells.addText(m_row, m_column, m_text);
+        }
     }
 
     SheetCells &m_cells;
-    std::string m_reference, m_type, m_text;
+    const SharedStringsHandler &m_strings;
+
+    // Attributes of the element being started.
+    std::string m_attrReference;
+    std::string m_attrType;
+
     int64_t m_row = -1;
     int64_t m_column = -1;
-    bool m_inline = false;
-    bool m_inPhonetic = false;
+    std::string m_type;
+    std::string m_value;
+    std::string m_inlineText;
+    std::string m_text;
+    bool m_inCell = false;
+    bool m_inValue = false;
+    bool m_inInline = false;
     bool m_inText = false;
+    bool m_inPhonetic = false;
 };
 
-template<typename Handler>
-void parseXml(const std::vector<unsigned char> &xml, Handler &handler)
+// A target relative to the folder of the part that names it, or absolute.
+std::string resolvePart(std::string_view folder, std::string_view target)
 {
-    orcus::sax_parser<Handler> parser(reinterpret_cast<const char *>(xml.data()), xml.size(), handler);
-    parser.parse();
+    std::string path = target.starts_with('/') ? std::string() : std::string(folder);
+    std::vector<std::string> segments;
+    auto addSegments = [&](std::string_view text) {
+        size_t pos = 0;
+        while (pos <= text.size()) {
+            const size_t slash = std::min(text.find('/', pos), text.size());
+            const std::string_view segment = text.substr(pos, slash - pos);
+            if (segment == "..") {
+                if (!segments.empty())
+                    segments.pop_back();
+            } else if (!segment.empty() && segment != ".") {
+                segments.emplace_back(segment);
+            }
+            pos = slash + 1;
+        }
+    };
+    addSegments(path);
+    addSegments(target);
+    std::string joined;
+    for (const std::string &segment : segments) {
+        if (!joined.empty())
+            joined.push_back('/');
+        joined += segment;
+    }
+    return joined;
 }
 
-void readInlineStrings(const ZipParts &parts, SheetCells &cells)
+std::string folderOf(std::string_view part)
 {
-    constexpr std::string_view kWorkbook = "xl/workbook.xml";
-    constexpr std::string_view kRelationships = "xl/_rels/workbook.xml.rels";
-    if (!parts.has(kWorkbook) || !parts.has(kRelationships))
-        return;
-    WorkbookHandler workbook;
-    parseXml(parts.read(kWorkbook), workbook);
-    RelationshipsHandler relationships(workbook.firstSheetId);
-    parseXml(parts.read(kRelationships), relationships);
-    if (relationships.target.empty())
-        return;
-    const std::string sheetPart = relationships.target.front() == '/' ? relationships.target.substr(1)
-                                                                      : "xl/" + relationships.target;
-    if (!parts.has(sheetPart))
-        return;
-    const std::vector<unsigned char> sheet = parts.read(sheetPart);
-    constexpr std::string_view kInline = "inlineStr";
-    if (std::search(sheet.begin(), sheet.end(), kInline.begin(), kInline.end()) == sheet.end())
-        return;
-    InlineStringHandler handler(cells);
-    parseXml(sheet, handler);
+    const size_t slash = part.rfind('/');
+    return slash == std::string_view::npos ? std::string() : std::string(part.substr(0, slash + 1));
+}
+
+std::string relationshipsOf(std::string_view part)
+{
+    const size_t slash = part.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? part : part.substr(slash + 1);
+    return folderOf(part) + "_rels/" + std::string(name) + ".rels";
 }
 
 } // namespace
 
 bool readXlsxWorkbook(QByteArrayView bytes, SheetCells &cells, QString *error)
 {
-    Factory factory(cells);
     auto fail = [&](const QString &message) {
         if (error)
-            *error = cells.limitMessage().isEmpty() ? message : cells.limitMessage();
+            *error = message;
         return false;
     };
     try {
-        orcus::orcus_xlsx reader(&factory);
-        reader.read_stream(std::string_view(bytes.data(), size_t(bytes.size())));
-        readInlineStrings(ZipParts(bytes), cells);
+        const ZipParts parts(bytes);
+        RelationshipsHandler package;
+        parseXml(partText(parts.read("_rels/.rels")), package);
+        const std::string workbookPart = resolvePart("", package.targetOfType("/officeDocument"));
+        if (workbookPart.empty() || !parts.has(workbookPart))
+            return fail(QStringLiteral("the workbook is damaged (it names no workbook part)"));
+
+        WorkbookHandler workbook;
+        parseXml(partText(parts.read(workbookPart)), workbook);
+        if (workbook.date1904)
+            cells.setOriginDate(1904, 1, 1);
+        RelationshipsHandler relationships;
+        parseXml(partText(parts.read(relationshipsOf(workbookPart))), relationships);
+
+        SharedStringsHandler strings(cells.limits().textBytes);
+        const std::string stringsTarget = relationships.targetOfType("/sharedStrings");
+        if (!stringsTarget.empty()) {
+            const std::string stringsPart = resolvePart(folderOf(workbookPart), stringsTarget);
+            if (parts.has(stringsPart))
+                parseXml(partText(parts.read(stringsPart)), strings);
+        }
+
+        const std::string sheetTarget = relationships.targetOfId(workbook.firstSheetId);
+        if (workbook.firstSheetId.empty() || sheetTarget.empty())
+            return true; // a workbook without worksheets: an empty grid
+        const std::vector<unsigned char> sheet = parts.read(resolvePart(folderOf(workbookPart), sheetTarget));
+        SheetHandler handler(cells, strings);
+        parseXml(partText(sheet), handler);
     } catch (const SheetCells::LimitError &e) {
         return fail(QString::fromStdString(e.what()));
     } catch (const std::bad_alloc &) {
