@@ -92,19 +92,6 @@ void SheetCells::setOriginDate(int year, int month, int day)
         m_originJulianDay = origin.toJulianDay();
 }
 
-void SheetCells::fillDown(int64_t row, int64_t column, int64_t count)
-{
-    if (column < 0 || size_t(column) >= m_columns.size())
-        return;
-    const Column &source = m_columns[size_t(column)];
-    if (source.rows.empty() || int64_t(source.rows.back()) != row)
-        return;
-    const size_t begin = source.ends.size() == 1 ? 0 : source.ends[source.ends.size() - 2];
-    const std::string text = source.bytes.substr(begin);
-    for (int64_t i = 1; i <= count; ++i)
-        addText(row + i, column, text);
-}
-
 Table SheetCells::toGrid()
 {
     Table grid;

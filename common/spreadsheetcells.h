@@ -53,11 +53,7 @@ public:
     void addDateTime(int64_t row, int64_t column, int year, int month, int day, int hour, int minute,
                      double second);
     void setOriginDate(int year, int month, int day);
-    // Copies the cell just added at (row, column) into the count rows below
-    // it (a repeated row); nothing when that cell was empty.
-    void fillDown(int64_t row, int64_t column, int64_t count);
 
-    size_t cellCount() const { return m_cellCount; }
     const QString &limitMessage() const { return m_limitMessage; }
 
     // The grid of the used range A1 to the last row and column that hold a

@@ -10,7 +10,6 @@ class SheetCellsTest : public QObject
 private slots:
     void laterCellWinsInAnyOrder();
     void emptyTextIsNoCell();
-    void fillDownCopiesTheCellJustAdded();
     void datesAsSerialNumbers_data();
     void datesAsSerialNumbers();
     void limitsStopTheReader_data();
@@ -44,15 +43,6 @@ void SheetCellsTest::emptyTextIsNoCell()
     const Table grid = cells.toGrid();
     QCOMPARE(grid.columnCount(), size_t(1));
     QCOMPARE(grid.rowCount(), size_t(3));
-}
-
-void SheetCellsTest::fillDownCopiesTheCellJustAdded()
-{
-    SheetCells cells;
-    cells.addText(1, 0, "v");
-    cells.fillDown(1, 0, 2);
-    cells.fillDown(7, 0, 5); // no cell at row 7: nothing to copy
-    QCOMPARE(gridRows(cells.toGrid()), (QList<QStringList>{{""}, {"v"}, {"v"}, {"v"}, {""}, {""}}));
 }
 
 void SheetCellsTest::datesAsSerialNumbers_data()
