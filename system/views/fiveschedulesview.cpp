@@ -70,7 +70,7 @@ void FiveSchedulesView::buildControls()
     }
 
     auto *smoothing = new QGroupBox(QStringLiteral("Smoothing"), this);
-    smoothing->setObjectName(QStringLiteral("GroupBox5"));
+    smoothing->setObjectName(QStringLiteral("GroupBox8"));
     smoothing->setGeometry(4, 136, 130, 76);
     m_RadioButton8 = new QRadioButton(QStringLiteral("No"), smoothing);
     m_RadioButton8->setObjectName(QStringLiteral("RadioButton8"));
