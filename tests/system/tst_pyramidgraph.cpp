@@ -1,0 +1,96 @@
+#include "minmaxpyramid.h"
+#include "pyramidgraph.h"
+
+#include <QtTest>
+#include <random>
+
+class PyramidGraphTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void rangesMatchAScan_data();
+    void rangesMatchAScan();
+    void drawsThePictureOfEveryPoint_data();
+    void drawsThePictureOfEveryPoint();
+};
+
+void PyramidGraphTest::rangesMatchAScan_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("one block") << 50;
+    QTest::newRow("block edges") << 64 * 64 + 1;
+    QTest::newRow("three levels") << 300000;
+}
+
+void PyramidGraphTest::rangesMatchAScan()
+{
+    QFETCH(int, count);
+    std::mt19937 random(7);
+    std::normal_distribution<double> noise;
+    std::vector<double> values(static_cast<size_t>(count));
+    MinMaxPyramid pyramid;
+    for (double &v : values) {
+        v = noise(random);
+        pyramid.append(v);
+    }
+    const auto at = [&values](size_t i) { return values[i]; };
+    std::uniform_int_distribution<size_t> index(0, values.size() - 1);
+    for (int trial = 0; trial < 2000; ++trial) {
+        size_t a = index(random);
+        size_t b = index(random);
+        if (a > b)
+            std::swap(a, b);
+        const MinMaxPyramid::Range r = pyramid.range(a, b + 1, at);
+        QCOMPARE(r.min, *std::min_element(values.begin() + qsizetype(a), values.begin() + qsizetype(b) + 1));
+        QCOMPARE(r.max, *std::max_element(values.begin() + qsizetype(a), values.begin() + qsizetype(b) + 1));
+    }
+}
+
+void PyramidGraphTest::drawsThePictureOfEveryPoint_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<double>("zoom"); // the visible share of the keys
+    QTest::newRow("full view") << 200000 << 1.0;
+    QTest::newRow("zoomed") << 200000 << 0.01;
+    QTest::newRow("fewer points than pixels") << 300 << 1.0;
+}
+
+void PyramidGraphTest::drawsThePictureOfEveryPoint()
+{
+    QFETCH(int, count);
+    QFETCH(double, zoom);
+    std::mt19937 random(3);
+    std::normal_distribution<double> noise(0, 0.2);
+    QVector<QCPGraphData> points(count);
+    for (int i = 0; i < count; ++i)
+        points[i] = QCPGraphData(double(i) / count, std::sin(i * 40.0 / count) * 0.7 + noise(random));
+
+    auto render = [&](bool pyramid) {
+        QCustomPlot chart;
+        chart.resize(600, 300);
+        chart.setNotAntialiasedElements(QCP::aeAll);
+        chart.xAxis->setRange(0.3, 0.3 + zoom);
+        chart.yAxis->setRange(-1.5, 1.5);
+        if (pyramid) {
+            auto *graph = new PyramidGraph(chart.xAxis, chart.yAxis);
+            graph->appendPoints(points);
+        } else {
+            QCPGraph *graph = chart.addGraph();
+            graph->setAdaptiveSampling(false);
+            graph->data()->set(points, true);
+        }
+        return chart.toPixmap(600, 300).toImage();
+    };
+    const QImage reduced = render(true);
+    const QImage everyPoint = render(false);
+    int differing = 0;
+    for (int y = 0; y < reduced.height(); ++y)
+        for (int x = 0; x < reduced.width(); ++x)
+            differing += reduced.pixel(x, y) != everyPoint.pixel(x, y);
+    // Where a peak's tip is reached by a line of another slope, the
+    // rasteriser may light its neighbour instead: a pixel here and there.
+    QVERIFY2(differing <= reduced.width() * reduced.height() / 10000, qPrintable(QString::number(differing)));
+}
+
+QTEST_MAIN(PyramidGraphTest)
+#include "tst_pyramidgraph.moc"
