@@ -1,0 +1,103 @@
+#include "conversion.h"
+
+#include "database.h"
+#include "spreadsheet.h"
+#include "tvl.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString dataBaseTargetName(const QString &name)
+{
+    if (name.endsWith(QLatin1String(".tsdb"), Qt::CaseInsensitive))
+        return name;
+    return name + QLatin1String(".tsdb");
+}
+
+QString workbookTargetName(const QString &name)
+{
+    QString stem = name;
+    if (stem.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        stem.chop(5);
+    else if (stem.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
+        stem.chop(4);
+    return stem + QLatin1String(".xlsx");
+}
+
+Table cleanedForDataBase(const Table &table)
+{
+    Table cleaned;
+    cleaned.resize(table.columnCount(), table.rowCount());
+    std::string withBlanks;
+    std::string text;
+    for (size_t c = 0; c < table.storedColumns(); ++c) {
+        for (size_t r = 0; r < table.storedRows(c); ++r) {
+            std::string_view cell = table.cellUtf8(c, r);
+            if (cell.empty())
+                continue;
+            if (cell.find_first_of("\r\n") != std::string_view::npos) {
+                withBlanks.assign(cell);
+                for (char &ch : withBlanks) {
+                    if (ch == '\r' || ch == '\n')
+                        ch = ' ';
+                }
+                cell = withBlanks;
+            }
+            tvl::CleanNumberText(cell, text);
+            if (!text.empty())
+                cleaned.setCell(c, r, text);
+        }
+    }
+    return cleaned;
+}
+
+static QString failedMessage(const QString &reason)
+{
+    return QStringLiteral("Converting failed: %1").arg(reason);
+}
+
+Conversion convertToDataBase(const Table &table, const QString &name)
+{
+    Conversion conversion;
+    const QString target = dataBaseTargetName(name);
+    QString error;
+    if (!SaveDataBase(cleanedForDataBase(table), target, &error))
+        conversion.error = failedMessage(error);
+    else
+        conversion.written = target;
+    return conversion;
+}
+
+Conversion convertToWorkbook(const Table &table, const QString &name)
+{
+    Conversion conversion;
+    const QString target = workbookTargetName(name);
+    QString error;
+    if (!GridToExcel(table, target, &error))
+        conversion.error = failedMessage(error);
+    else
+        conversion.written = target;
+    return conversion;
+}
+
+QString completedMessage(const Conversion &conversion)
+{
+    return QStringLiteral("Converting completed: %1").arg(QDir::toNativeSeparators(conversion.written));
+}
+
+std::optional<Table> openByContent(const QString &path, QString *error)
+{
+    if (isSpreadsheetFile(path))
+        return ExcelToGrid(path, error);
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.compare(QLatin1String("tsdb"), Qt::CaseInsensitive) == 0)
+        return LoadDataBase(path, error);
+    if (suffix.compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0)
+        return LoadTextColumn(path, error);
+    if (error) {
+        *error = QFileInfo::exists(path)
+            ? QStringLiteral("\"%1\" is not a workbook, data base (.tsdb) or text (.txt) file.").arg(path)
+            : QStringLiteral("File \"%1\" does not exist.").arg(path);
+    }
+    return std::nullopt;
+}

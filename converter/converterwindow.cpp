@@ -1,0 +1,254 @@
+#include "converterwindow.h"
+
+#include "converteraboutbox.h"
+#include "conversion.h"
+#include "database.h"
+#include "dialogs.h"
+#include "spreadsheet.h"
+#include "tablemodel.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QIcon>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTableView>
+#include <QToolBar>
+
+namespace {
+
+// The dialogs' filters, in the order the handlers count them.
+const QString kOpenFilter = QStringLiteral(
+    "Excel files (*.xls *.xlsx *.ods);;TARVELO system data base (*.tsdb);;Txt files (*.txt)");
+const QString kSaveFilter = QStringLiteral("TARVELO system data base (*.tsdb);;Excel files (*.xlsx)");
+enum OpenFilter { ExcelFiles, DataBaseFiles, TextFiles };
+enum Format { DataBaseFormat, WorkbookFormat }; // the items of the format list
+
+int filterIndex(const QString &filters, const QString &selected)
+{
+    return int(filters.split(QStringLiteral(";;")).indexOf(selected));
+}
+
+Table emptyGrid(size_t columns, size_t rows)
+{
+    Table table;
+    table.resize(columns, rows);
+    return table;
+}
+
+} // namespace
+
+ConverterWindow::ConverterWindow(Dialogs &dialogs, QWidget *parent)
+    : QMainWindow(parent)
+    , m_dialogs(dialogs)
+    , m_model(new TableModel(this))
+    , m_grid(new QTableView(this))
+    , m_toolBar(new QToolBar(this))
+    , m_format(new QComboBox(this))
+{
+    Q_INIT_RESOURCE(converter); // the pictures live in this static library
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("\"TARVELO\" Converter"));
+    setWindowIcon(QIcon(QStringLiteral(":/converter/icons/converter.svg")));
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+
+    m_openAction = addAction("OpenAction", QStringLiteral("Open data base"), QStringLiteral("Open data base"), "open",
+                             &ConverterWindow::OpenActionExecute);
+    m_saveAction = addAction("SaveAction", QStringLiteral("Save as..."), QStringLiteral("Save as..."), "save",
+                             &ConverterWindow::SaveActionExecute);
+    m_convertAction = addAction("ConvertAction", QStringLiteral("Convert"), QStringLiteral("Convert"), "convert",
+                                &ConverterWindow::ConvertActionExecute);
+    m_convertAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+C")));
+    m_convTsdbAction = addAction("ConvTSDBAction", QStringLiteral("Convert To *.tsdb"), QString(), nullptr,
+                                 &ConverterWindow::ConvTSDBActionExecute);
+    m_convXlsAction = addAction("ConvXLSAction", QStringLiteral("Convert To *.xls"), QString(), nullptr,
+                                &ConverterWindow::ConvXLSActionExecute);
+    m_saveAction->setEnabled(false);
+    m_convertAction->setEnabled(false);
+
+    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setIconSize(QSize(16, 16));
+    m_toolBar->setFixedHeight(23);
+    m_format->setObjectName(QStringLiteral("ComboBox1"));
+    m_format->addItems({QStringLiteral("tsdb"), QStringLiteral("xls, xlsx")});
+    m_format->setFixedWidth(67);
+    m_toolBar->addAction(m_openAction);
+    m_toolBar->addAction(m_saveAction);
+    m_toolBar->addSeparator();
+    m_toolBar->addWidget(m_format);
+    m_toolBar->addAction(m_convertAction);
+    addToolBar(m_toolBar);
+
+    m_grid->setObjectName(QStringLiteral("StringGrid1"));
+    m_grid->setModel(m_model);
+    m_grid->horizontalHeader()->hide();
+    m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->setDefaultSectionSize(64);
+    m_grid->verticalHeader()->setDefaultSectionSize(20);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setCentralWidget(m_grid);
+
+    buildMenus();
+    m_aboutBox = new ConverterAboutBox(this);
+    FormCreate();
+
+    resize(489, 295 + menuBar()->sizeHint().height());
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+QAction *ConverterWindow::addAction(const char *name, const QString &caption, const QString &hint, const char *icon,
+                                    void (ConverterWindow::*handler)())
+{
+    auto *action = new QAction(caption, this);
+    action->setObjectName(QLatin1String(name));
+    if (!hint.isEmpty())
+        action->setToolTip(hint);
+    if (icon)
+        action->setIcon(QIcon(QStringLiteral(":/converter/icons/%1.svg").arg(QLatin1String(icon))));
+    // The one place where a handler's unexpected failure becomes an error box.
+    connect(action, &QAction::triggered, this, [this, handler] {
+        try {
+            (this->*handler)();
+        } catch (const std::exception &e) {
+            m_dialogs.error(this, QString::fromLocal8Bit(e.what()));
+        }
+    });
+    return action;
+}
+
+void ConverterWindow::buildMenus()
+{
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("File1"));
+    file->addAction(m_openAction);
+    file->addAction(m_saveAction);
+    file->addSeparator();
+    QAction *exit = addAction("Exit1", QStringLiteral("E&xit"), QString(), "exit", &ConverterWindow::Exit1Click);
+    exit->setShortcut(QKeySequence(QStringLiteral("Alt+F4")));
+    file->addAction(exit);
+
+    QMenu *tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    tools->setObjectName(QStringLiteral("Tools1"));
+    tools->addAction(m_convertAction);
+
+    QMenu *service = menuBar()->addMenu(QStringLiteral("&Service"));
+    service->setObjectName(QStringLiteral("Service1"));
+    m_hideToolbar = addAction("Hidetoolbar1", QStringLiteral("&Hide toolbar"), QString(), nullptr,
+                              &ConverterWindow::Hidetoolbar1Click);
+    m_hideToolbar->setCheckable(true);
+    service->addAction(m_hideToolbar);
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("Help1"));
+    help->addAction(addAction("About1", QStringLiteral("&About"), QString(), "about", &ConverterWindow::About1Click));
+}
+
+void ConverterWindow::FormCreate()
+{
+    m_dataLoaded = false;
+    m_model->setTable(emptyGrid(5, 5));
+}
+
+void ConverterWindow::OpenActionExecute()
+{
+    QString selectedFilter;
+    const QString path = m_dialogs.openFileName(this, QStringLiteral("Open data base"), kOpenFilter, &selectedFilter);
+    if (path.isEmpty())
+        return;
+    if (m_dataLoaded)
+        m_convertAction->setEnabled(false);
+    m_model->setTable(Table()); // one empty cell, also when the file cannot be read
+
+    // The filter chosen decides the reader, whatever the extension; a dialog
+    // that names no filter leaves it to the file's content.
+    QString error;
+    std::optional<Table> table;
+    switch (filterIndex(kOpenFilter, selectedFilter)) {
+    case ExcelFiles:
+        table = ExcelToGrid(path, &error);
+        break;
+    case DataBaseFiles:
+        table = LoadDataBase(path, &error);
+        break;
+    case TextFiles:
+        table = LoadTextColumn(path, &error);
+        break;
+    default:
+        table = openByContent(path, &error);
+        break;
+    }
+    if (!table) {
+        m_dialogs.error(this, error);
+        return;
+    }
+    m_model->setTable(std::move(*table));
+    m_dataLoaded = true;
+    m_saveAction->setEnabled(true);
+}
+
+void ConverterWindow::SaveActionExecute()
+{
+    QString selectedFilter;
+    const QString name = m_dialogs.saveFileName(this, QStringLiteral("Save as..."), kSaveFilter, m_saveDefaultSuffix,
+                                                &selectedFilter);
+    if (name.isEmpty())
+        return;
+    m_targetFileName = name;
+    const int index = filterIndex(kSaveFilter, selectedFilter);
+    if (index >= 0)
+        m_format->setCurrentIndex(index);
+    m_convertAction->setEnabled(true);
+}
+
+void ConverterWindow::ConvertActionExecute()
+{
+    // Names typed without an extension in later runs of "Save as..." get the
+    // one of the format chosen here; the workbook is always an .xlsx.
+    if (!m_toolBar->isHidden())
+        m_saveDefaultSuffix = m_format->currentIndex() == WorkbookFormat ? QStringLiteral("xlsx") : QStringLiteral("tsdb");
+    if (m_format->currentIndex() == WorkbookFormat)
+        m_convXlsAction->trigger();
+    else
+        m_convTsdbAction->trigger();
+}
+
+void ConverterWindow::ConvTSDBActionExecute()
+{
+    if (m_targetFileName.isEmpty())
+        return;
+    reportConversion(convertToDataBase(m_model->table(), m_targetFileName));
+}
+
+void ConverterWindow::ConvXLSActionExecute()
+{
+    if (m_targetFileName.isEmpty())
+        return;
+    reportConversion(convertToWorkbook(m_model->table(), m_targetFileName));
+}
+
+void ConverterWindow::reportConversion(const Conversion &conversion)
+{
+    if (conversion.ok())
+        m_dialogs.message(this, completedMessage(conversion));
+    else
+        m_dialogs.error(this, conversion.error);
+}
+
+void ConverterWindow::Exit1Click()
+{
+    close();
+}
+
+void ConverterWindow::Hidetoolbar1Click()
+{
+    m_toolBar->setVisible(!m_hideToolbar->isChecked());
+}
+
+void ConverterWindow::About1Click()
+{
+    m_aboutBox->exec();
+}

@@ -1,0 +1,63 @@
+#pragma once
+#include <QMainWindow>
+#include <QString>
+
+class ConverterAboutBox;
+struct Conversion;
+class Dialogs;
+class QAction;
+class QComboBox;
+class QTableView;
+class QToolBar;
+class TableModel;
+
+// The converter's main window: a tool bar, a menu and the grid. It opens a
+// workbook, data base or text file into the grid and writes the grid as a
+// data base file or a workbook; the work itself is in conversion.h. Every
+// question and message goes through the Dialogs it is given.
+class ConverterWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit ConverterWindow(Dialogs &dialogs, QWidget *parent = nullptr);
+
+    // True once a file has been opened.
+    bool dataLoaded() const { return m_dataLoaded; }
+    // The name chosen in "Save as...", empty until then.
+    const QString &targetFileName() const { return m_targetFileName; }
+    ConverterAboutBox *aboutBox() const { return m_aboutBox; }
+
+public slots:
+    void FormCreate();
+    void OpenActionExecute();
+    void SaveActionExecute();
+    void ConvertActionExecute();
+    void ConvTSDBActionExecute();
+    void ConvXLSActionExecute();
+    void Exit1Click();
+    void Hidetoolbar1Click();
+    void About1Click();
+
+private:
+    QAction *addAction(const char *name, const QString &caption, const QString &hint, const char *icon,
+                       void (ConverterWindow::*handler)());
+    void buildMenus();
+    void reportConversion(const Conversion &conversion);
+
+    Dialogs &m_dialogs;
+    TableModel *m_model;
+    QTableView *m_grid;
+    QToolBar *m_toolBar;
+    QComboBox *m_format;
+    QAction *m_openAction;
+    QAction *m_saveAction;
+    QAction *m_convertAction;
+    QAction *m_convTsdbAction;
+    QAction *m_convXlsAction;
+    QAction *m_hideToolbar;
+    ConverterAboutBox *m_aboutBox;
+
+    bool m_dataLoaded = false;
+    QString m_targetFileName;
+    QString m_saveDefaultSuffix; // set by "Convert", used by the next "Save as..."
+};

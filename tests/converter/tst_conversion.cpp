@@ -1,0 +1,132 @@
+#include "conversion.h"
+
+#include "textfile.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class ConversionTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void dataBaseTargetName_data();
+    void dataBaseTargetName();
+    void workbookTargetName_data();
+    void workbookTargetName();
+    void cleanUp_data();
+    void cleanUp();
+    void dataBaseFileSkipsCellsThatCleanToNothing();
+    void failureSaysConvertingFailedWithFileAndReason_data();
+    void failureSaysConvertingFailedWithFileAndReason();
+};
+
+void ConversionTest::dataBaseTargetName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("target");
+
+    QTest::newRow("no extension") << "/data/out" << "/data/out.tsdb";
+    QTest::newRow("already .tsdb: no second one") << "/data/out.tsdb" << "/data/out.tsdb";
+    QTest::newRow("already .TSDB") << "/data/out.TSDB" << "/data/out.TSDB";
+    QTest::newRow("another extension is kept") << "/data/out.txt" << "/data/out.txt.tsdb";
+    QTest::newRow("point in the folder") << "/data.tsdb/out" << "/data.tsdb/out.tsdb";
+}
+
+void ConversionTest::dataBaseTargetName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, target);
+    QCOMPARE(::dataBaseTargetName(name), target);
+}
+
+void ConversionTest::workbookTargetName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("target");
+
+    QTest::newRow("no extension") << "out" << "out.xlsx";
+    QTest::newRow(".xls becomes .xlsx") << "out.xls" << "out.xlsx";
+    QTest::newRow(".XLS becomes .xlsx") << "out.XLS" << "out.xlsx";
+    QTest::newRow(".xlsx stays") << "out.xlsx" << "out.xlsx";
+    QTest::newRow(".Xlsx is normalised") << "out.Xlsx" << "out.xlsx";
+    QTest::newRow("only the final extension") << "out.xls.xls" << "out.xls.xlsx";
+    QTest::newRow("data base name gets .xlsx") << "out.tsdb" << "out.tsdb.xlsx";
+}
+
+void ConversionTest::workbookTargetName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, target);
+    QCOMPARE(::workbookTargetName(name), target);
+}
+
+void ConversionTest::cleanUp_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("cleaned");
+
+    QTest::newRow("decimal point") << "1.5" << "1,5";
+    QTest::newRow("blanks inside a name") << "Time, s" << "Time,s";
+    QTest::newRow("tab and blanks around") << "\t 2 " << "2";
+    QTest::newRow("line break counts as a blank") << "line\r\nbreak" << "linebreak";
+    QTest::newRow("blanks only") << "   " << "";
+    QTest::newRow("Cyrillic kept") << QStringLiteral("Ток, А") << QStringLiteral("Ток,А");
+}
+
+void ConversionTest::cleanUp()
+{
+    QFETCH(QString, cell);
+    QFETCH(QString, cleaned);
+
+    Table table;
+    table.setCell(1, 2, cell);
+    const Table result = cleanedForDataBase(table);
+    QCOMPARE(result.cell(1, 2), cleaned);
+    QCOMPARE(result.columnCount(), table.columnCount());
+    QCOMPARE(result.rowCount(), table.rowCount());
+}
+
+void ConversionTest::dataBaseFileSkipsCellsThatCleanToNothing()
+{
+    // A blank-only cell written as an empty line would start a column when
+    // the file is read; it is left out like an empty cell.
+    QTemporaryDir dir;
+    Table table;
+    table.setCell(0, 0, QStringLiteral("U"));
+    table.setCell(0, 1, QStringLiteral("   "));
+    table.setCell(0, 2, QStringLiteral("1.5"));
+    table.setCell(1, 0, QStringLiteral("a\nb"));
+    const Conversion conversion = convertToDataBase(table, dir.filePath("out"));
+    QVERIFY2(conversion.ok(), qPrintable(conversion.error));
+    QCOMPARE(conversion.written, dir.filePath("out.tsdb"));
+    QString error;
+    QCOMPARE(textfile::readLines(conversion.written, &error), (QStringList{"2", "3", "U", "1,5", "ab"}));
+}
+
+void ConversionTest::failureSaysConvertingFailedWithFileAndReason_data()
+{
+    QTest::addColumn<bool>("workbook");
+    QTest::newRow("data base") << false;
+    QTest::newRow("workbook") << true;
+}
+
+void ConversionTest::failureSaysConvertingFailedWithFileAndReason()
+{
+    QFETCH(bool, workbook);
+
+    QTemporaryDir dir;
+    const QString name = dir.filePath("missing folder/out");
+    Table table;
+    table.setCell(0, 0, QStringLiteral("x"));
+    const Conversion conversion = workbook ? convertToWorkbook(table, name) : convertToDataBase(table, name);
+    QVERIFY(!conversion.ok());
+    QVERIFY(conversion.written.isEmpty());
+    const QString target = workbook ? name + ".xlsx" : name + ".tsdb";
+    QVERIFY2(conversion.error.startsWith(QStringLiteral("Converting failed: Cannot save file \"%1\". ").arg(target)),
+             qPrintable(conversion.error));
+    QVERIFY2(conversion.error.size() > QStringLiteral("Converting failed: Cannot save file \"%1\". ").arg(target).size(),
+             "the reason is missing");
+}
+
+QTEST_GUILESS_MAIN(ConversionTest)
+#include "tst_conversion.moc"

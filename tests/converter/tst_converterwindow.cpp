@@ -1,0 +1,337 @@
+#include "converteraboutbox.h"
+#include "converterwindow.h"
+
+#include "dialogs.h"
+#include "spreadsheet.h"
+#include "tablemodel.h"
+#include "textfile.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QMenuBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+// The filters as the dialogs list them.
+const QString kExcelOpen = QStringLiteral("Excel files (*.xls *.xlsx *.ods)");
+const QString kDataBaseOpen = QStringLiteral("TARVELO system data base (*.tsdb)");
+const QString kTextOpen = QStringLiteral("Txt files (*.txt)");
+const QString kDataBaseSave = QStringLiteral("TARVELO system data base (*.tsdb)");
+const QString kExcelSave = QStringLiteral("Excel files (*.xlsx)");
+
+class ConverterWindowTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void startState();
+    void enablingSequence();
+    void cancelledDialogsChangeNothing();
+    void workbookToDataBase_data();
+    void workbookToDataBase();
+    void workbookTargetIsAlwaysXlsx_data();
+    void workbookTargetIsAlwaysXlsx();
+    void formatListDecidesTheWriter();
+    void defaultSuffixFollowsTheFormat();
+    void secondSmallerFileLeavesNoOldCell();
+    void filterDecidesTheReader();
+    void unreadableFileKeepsSaveAsState();
+    void failedWriteSaysSo_data();
+    void failedWriteSaysSo();
+    void menusAndCommands();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QAction *action(const char *name) const { return m_window->findChild<QAction *>(QLatin1String(name)); }
+    QComboBox *formatList() const { return m_window->findChild<QComboBox *>(QStringLiteral("ComboBox1")); }
+    QToolBar *toolBar() const { return m_window->findChild<QToolBar *>(QStringLiteral("ToolBar1")); }
+    const Table &grid() const
+    {
+        const auto *view = m_window->findChild<QTableView *>(QStringLiteral("StringGrid1"));
+        return static_cast<const TableModel *>(view->model())->table();
+    }
+    void open(const QString &file, const QString &filter);
+    void saveAs(const QString &file, const QString &filter);
+    QStringList linesOf(const QString &file) const;
+
+    QTemporaryDir m_dir;
+    ScriptedDialogs *m_dialogs = nullptr;
+    ConverterWindow *m_window = nullptr;
+};
+
+void ConverterWindowTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    // Used range A1:B3 with a name holding a blank, a value written with a
+    // point (a text in the workbook), a two-line cell and a blank-only one.
+    Table sheet;
+    sheet.setCell(0, 0, QStringLiteral("Time, s"));
+    sheet.setCell(0, 1, QStringLiteral("0.5"));
+    sheet.setCell(0, 2, QStringLiteral("1"));
+    sheet.setCell(1, 0, QStringLiteral("U"));
+    sheet.setCell(1, 1, QStringLiteral("line\nbreak"));
+    sheet.setCell(1, 2, QStringLiteral("   "));
+    QString error;
+    QVERIFY2(GridToExcel(sheet, path("a1b3.xlsx"), &error), qPrintable(error));
+    QVERIFY(textfile::writeLines(path("small.tsdb"), {"1", "2", "X", "7"}, &error));
+}
+
+void ConverterWindowTest::init()
+{
+    m_dialogs = new ScriptedDialogs;
+    m_window = new ConverterWindow(*m_dialogs);
+}
+
+void ConverterWindowTest::cleanup()
+{
+    delete m_window;
+    delete m_dialogs;
+}
+
+void ConverterWindowTest::open(const QString &file, const QString &filter)
+{
+    m_dialogs->fileAnswers.append({file, filter});
+    action("OpenAction")->trigger();
+}
+
+void ConverterWindowTest::saveAs(const QString &file, const QString &filter)
+{
+    m_dialogs->fileAnswers.append({file, filter});
+    action("SaveAction")->trigger();
+}
+
+QStringList ConverterWindowTest::linesOf(const QString &file) const
+{
+    QString error;
+    const std::optional<QStringList> lines = textfile::readLines(file, &error);
+    if (!lines)
+        qWarning("%s", qPrintable(error));
+    return lines.value_or(QStringList());
+}
+
+void ConverterWindowTest::startState()
+{
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("\"TARVELO\" Converter"));
+    QCOMPARE(grid().columnCount(), size_t(5));
+    QCOMPARE(grid().rowCount(), size_t(5));
+    QVERIFY(!m_window->dataLoaded());
+    QVERIFY(m_window->targetFileName().isEmpty());
+    QVERIFY(action("OpenAction")->isEnabled());
+    QVERIFY(!action("SaveAction")->isEnabled());
+    QVERIFY(!action("ConvertAction")->isEnabled());
+    QVERIFY(action("ConvTSDBAction")->isEnabled());
+    QVERIFY(action("ConvXLSAction")->isEnabled());
+    QCOMPARE(formatList()->currentText(), QStringLiteral("tsdb"));
+    QCOMPARE(formatList()->itemText(1), QStringLiteral("xls, xlsx"));
+    QCOMPARE(formatList()->width(), 67);
+    QCOMPARE(toolBar()->iconSize(), QSize(16, 16));
+    QCOMPARE(action("ConvertAction")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+C")));
+}
+
+void ConverterWindowTest::enablingSequence()
+{
+    open(path("a1b3.xlsx"), kExcelOpen);
+    QVERIFY(m_window->dataLoaded());
+    QVERIFY(action("SaveAction")->isEnabled());
+    QVERIFY(!action("ConvertAction")->isEnabled());
+
+    saveAs(path("out"), kExcelSave);
+    QCOMPARE(m_window->targetFileName(), path("out"));
+    QCOMPARE(formatList()->currentText(), QStringLiteral("xls, xlsx"));
+    QVERIFY(action("ConvertAction")->isEnabled());
+
+    open(path("small.tsdb"), kDataBaseOpen);
+    QVERIFY(action("SaveAction")->isEnabled());
+    QVERIFY(!action("ConvertAction")->isEnabled());
+    QCOMPARE(m_window->targetFileName(), path("out")); // kept until the next "Save as..."
+    QVERIFY(m_dialogs->errors.isEmpty());
+}
+
+void ConverterWindowTest::cancelledDialogsChangeNothing()
+{
+    action("OpenAction")->trigger(); // no answer: cancelled
+    QVERIFY(!m_window->dataLoaded());
+    QCOMPARE(grid().columnCount(), size_t(5));
+    open(path("a1b3.xlsx"), kExcelOpen);
+    action("SaveAction")->trigger();
+    QVERIFY(!action("ConvertAction")->isEnabled());
+    QVERIFY(m_window->targetFileName().isEmpty());
+    QCOMPARE(m_dialogs->fileCaptions, (QStringList{"Open data base", "Open data base", "Save as..."}));
+}
+
+void ConverterWindowTest::workbookToDataBase_data()
+{
+    QTest::addColumn<bool>("toolBarHidden");
+    QTest::newRow("tool bar shown") << false;
+    QTest::newRow("tool bar hidden") << true;
+}
+
+void ConverterWindowTest::workbookToDataBase()
+{
+    QFETCH(bool, toolBarHidden);
+
+    if (toolBarHidden)
+        action("Hidetoolbar1")->trigger();
+    open(path("a1b3.xlsx"), kExcelOpen);
+    saveAs(path("out"), kDataBaseSave);
+    action("ConvertAction")->trigger();
+
+    // 2 columns, 3 + 2 rows; blanks removed, points written as commas, the
+    // line break removed like a blank, the blank-only cell left out.
+    QCOMPARE(linesOf(path("out.tsdb")), (QStringList{"2", "5", "Time,s", "0,5", "1", "U", "linebreak"}));
+    QCOMPARE(m_dialogs->messages, QStringList{"Converting completed: " + path("out.tsdb")});
+    QVERIFY(m_dialogs->errors.isEmpty());
+}
+
+void ConverterWindowTest::workbookTargetIsAlwaysXlsx_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("toolBarHidden");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("no extension") << "out" << false << "out.xlsx";
+    QTest::newRow("no extension, tool bar hidden") << "out" << true << "out.xlsx";
+    QTest::newRow(".xls typed") << "out.xls" << false << "out.xlsx";
+    QTest::newRow(".xls typed, tool bar hidden") << "out.xls" << true << "out.xlsx";
+    QTest::newRow(".XLSX typed") << "out.XLSX" << false << "out.xlsx";
+}
+
+void ConverterWindowTest::workbookTargetIsAlwaysXlsx()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, toolBarHidden);
+    QFETCH(QString, written);
+
+    QFile::remove(path(written));
+    if (toolBarHidden)
+        action("Hidetoolbar1")->trigger();
+    open(path("small.tsdb"), kDataBaseOpen);
+    saveAs(path(name), kExcelSave);
+    action("ConvertAction")->trigger();
+    action("ConvertAction")->trigger(); // writes the same workbook again
+
+    const QString target = path(written);
+    QCOMPARE(m_dialogs->messages, QStringList(2, "Converting completed: " + target));
+    QString error;
+    const std::optional<Table> book = ExcelToGrid(target, &error);
+    QVERIFY2(book, qPrintable(error));
+    QCOMPARE(book->cell(0, 1), QStringLiteral("7"));
+    QVERIFY(!QFile::exists(path(name) + ".xls"));
+}
+
+void ConverterWindowTest::formatListDecidesTheWriter()
+{
+    open(path("small.tsdb"), kDataBaseOpen);
+    saveAs(path("chosen"), kDataBaseSave);
+    formatList()->setCurrentIndex(1);
+    action("ConvertAction")->trigger();
+    QVERIFY(QFile::exists(path("chosen.xlsx")));
+    QVERIFY(!QFile::exists(path("chosen.tsdb")));
+}
+
+void ConverterWindowTest::defaultSuffixFollowsTheFormat()
+{
+    open(path("small.tsdb"), kDataBaseOpen);
+    saveAs(path("s1"), kDataBaseSave);
+    action("ConvertAction")->trigger();
+    saveAs(path("s2"), kExcelSave);
+    action("ConvertAction")->trigger();
+    action("Hidetoolbar1")->trigger();
+    saveAs(path("s3"), kDataBaseSave);
+    action("ConvertAction")->trigger(); // a hidden tool bar leaves the suffix alone
+    saveAs(path("s4"), kDataBaseSave);
+    QCOMPARE(m_dialogs->defaultSuffixes, (QStringList{"", "tsdb", "xlsx", "xlsx"}));
+}
+
+void ConverterWindowTest::secondSmallerFileLeavesNoOldCell()
+{
+    open(path("a1b3.xlsx"), kExcelOpen);
+    QCOMPARE(grid().columnCount(), size_t(2));
+    open(path("small.tsdb"), kDataBaseOpen);
+    QCOMPARE(grid().columnCount(), size_t(1));
+    QCOMPARE(grid().rowCount(), size_t(2));
+    QVERIFY(grid().isCellEmpty(1, 0));
+    QCOMPARE(grid().cell(0, 0), QStringLiteral("X"));
+}
+
+void ConverterWindowTest::filterDecidesTheReader()
+{
+    // A data base file opened with the text filter: every line is a cell.
+    open(path("small.tsdb"), kTextOpen);
+    QCOMPARE(grid().columnCount(), size_t(1));
+    QCOMPARE(grid().rowCount(), size_t(4));
+    QCOMPARE(grid().cell(0, 0), QStringLiteral("1"));
+}
+
+void ConverterWindowTest::unreadableFileKeepsSaveAsState()
+{
+    open(path("small.tsdb"), kDataBaseOpen);
+    saveAs(path("kept"), kDataBaseSave);
+    open(path("small.tsdb"), kExcelOpen); // not a workbook
+    QCOMPARE(m_dialogs->errors.size(), 1);
+    QVERIFY2(m_dialogs->errors[0].contains(path("small.tsdb")), qPrintable(m_dialogs->errors[0]));
+    QCOMPARE(grid().columnCount(), size_t(1));
+    QCOMPARE(grid().rowCount(), size_t(1));
+    QVERIFY(action("SaveAction")->isEnabled());
+    QVERIFY(!action("ConvertAction")->isEnabled());
+}
+
+void ConverterWindowTest::failedWriteSaysSo_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("data base") << kDataBaseSave << "no folder/out.tsdb";
+    QTest::newRow("workbook") << kExcelSave << "no folder/out.xlsx";
+}
+
+void ConverterWindowTest::failedWriteSaysSo()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, target);
+
+    open(path("small.tsdb"), kDataBaseOpen);
+    saveAs(path("no folder/out"), filter);
+    action("ConvertAction")->trigger();
+    QVERIFY(m_dialogs->messages.isEmpty());
+    QCOMPARE(m_dialogs->errors.size(), 1);
+    QVERIFY2(m_dialogs->errors[0].startsWith("Converting failed: Cannot save file \"" + path(target) + "\". "),
+             qPrintable(m_dialogs->errors[0]));
+}
+
+void ConverterWindowTest::menusAndCommands()
+{
+    QStringList menus;
+    for (QAction *menu : m_window->menuBar()->actions())
+        menus.append(menu->text().remove('&'));
+    QCOMPARE(menus, (QStringList{"File", "Tools", "Service", "Help"}));
+    QCOMPARE(action("Exit1")->shortcut(), QKeySequence(QStringLiteral("Alt+F4")));
+
+    action("Hidetoolbar1")->trigger();
+    QVERIFY(toolBar()->isHidden());
+    QVERIFY(action("Hidetoolbar1")->isChecked());
+    action("Hidetoolbar1")->trigger();
+    QVERIFY(!toolBar()->isHidden());
+
+    bool shown = false;
+    QTimer::singleShot(0, m_window, [&] {
+        shown = m_window->aboutBox()->isVisible();
+        m_window->aboutBox()->accept();
+    });
+    action("About1")->trigger();
+    QVERIFY(shown);
+    QCOMPARE(m_window->aboutBox()->windowTitle(), QStringLiteral("About"));
+
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    action("Exit1")->trigger();
+    QVERIFY(!m_window->isVisible());
+}
+
+QTEST_MAIN(ConverterWindowTest)
+#include "tst_converterwindow.moc"
