@@ -1,8 +1,11 @@
 #include "converteraboutbox.h"
 
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <utility>
 
 ConverterAboutBox::ConverterAboutBox(QWidget *parent)
@@ -10,38 +13,48 @@ ConverterAboutBox::ConverterAboutBox(QWidget *parent)
 {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("About"));
-    setFixedSize(360, 190);
 
     auto *picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("ProgramIcon"));
     picture->setPixmap(QIcon(QStringLiteral(":/converter/icons/converter.svg")).pixmap(112, 112));
-    picture->setGeometry(12, 14, 112, 112);
+    picture->setAlignment(Qt::AlignTop);
 
+    auto *text = new QVBoxLayout;
     auto *product = new QLabel(QStringLiteral("\"TARVELO\"  Converter"), this);
     product->setObjectName(QStringLiteral("ProductName"));
     QFont large = product->font();
-    large.setPointSize(14);
+    large.setPointSize(13);
     large.setBold(true);
     product->setFont(large);
-    product->setGeometry(136, 12, 220, 30);
-
+    text->addWidget(product);
+    text->addSpacing(6);
     const std::pair<const char *, const char *> lines[] = {
         {"Authors", "Authors: the TARVELO team"},
         {"Programming", "Programming: the TARVELO team"},
         {"Web", "Web: tarvelo.example.org"},
         {"EMail", "E-mail: team@tarvelo.example.org"},
     };
-    int top = 52;
-    for (const auto &[name, text] : lines) {
-        auto *line = new QLabel(QString::fromUtf8(text), this);
-        line->setObjectName(QLatin1String(name));
-        line->setGeometry(136, top, 220, 17);
-        top += 19;
+    for (const auto &[name, line] : lines) {
+        auto *label = new QLabel(QString::fromUtf8(line), this);
+        label->setObjectName(QLatin1String(name));
+        text->addWidget(label);
     }
+    text->addStretch();
 
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    auto *content = new QHBoxLayout;
+    content->addWidget(picture);
+    content->addSpacing(12);
+    content->addLayout(text);
+
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("OKButton"));
     ok->setDefault(true);
-    ok->setGeometry(142, 150, 75, 25);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    buttons->setCenterButtons(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(content);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }

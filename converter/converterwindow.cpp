@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QTableView>
 #include <QToolBar>
+#include <algorithm>
 
 namespace {
 
@@ -74,7 +75,9 @@ ConverterWindow::ConverterWindow(Dialogs &dialogs, QWidget *parent)
     m_toolBar->setFixedHeight(23);
     m_format->setObjectName(QStringLiteral("ComboBox1"));
     m_format->addItems({QStringLiteral("tsdb"), QStringLiteral("xls, xlsx")});
-    m_format->setFixedWidth(67);
+    // 67 pixels in Tahoma; wider when the font that stands in for it needs
+    // more room for "xls, xlsx".
+    m_format->setFixedWidth(std::max(67, m_format->sizeHint().width()));
     m_toolBar->addAction(m_openAction);
     m_toolBar->addAction(m_saveAction);
     m_toolBar->addSeparator();

@@ -129,7 +129,8 @@ void ConverterWindowTest::startState()
     QVERIFY(action("ConvXLSAction")->isEnabled());
     QCOMPARE(formatList()->currentText(), QStringLiteral("tsdb"));
     QCOMPARE(formatList()->itemText(1), QStringLiteral("xls, xlsx"));
-    QCOMPARE(formatList()->width(), 67);
+    QVERIFY(formatList()->width() >= 67);
+    QVERIFY(formatList()->width() >= formatList()->sizeHint().width()); // "xls, xlsx" not cut
     QCOMPARE(toolBar()->iconSize(), QSize(16, 16));
     QCOMPARE(action("ConvertAction")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+C")));
 }
