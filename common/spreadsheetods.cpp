@@ -6,6 +6,7 @@
 #include <orcus/sax_ns_parser.hpp>
 #include <orcus/xml_namespace.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -33,11 +34,16 @@ std::optional<double> parseDouble(std::string_view text)
     return value;
 }
 
+// A repetition count, at most 2^31: far more than a sheet has, little
+// enough that adding such counts never overflows.
 int64_t parseCount(std::string_view text)
 {
+    constexpr int64_t kMaxCount = int64_t(1) << 31;
     int64_t value = 1;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size() && value > 0 ? value : 1;
+    if (ec == std::errc::result_out_of_range)
+        return kMaxCount;
+    return ec == std::errc() && end == text.data() + text.size() && value > 0 ? std::min(value, kMaxCount) : 1;
 }
 
 // "PT12H30M15.5S", "P1DT2H", "-PT1H": a duration as a fraction of days.
@@ -169,8 +175,10 @@ public:
 
     void characters(std::string_view text, bool)
     {
-        if (m_inCell && m_annotationDepth == 0 && m_paragraphs > 0)
+        if (m_inCell && m_annotationDepth == 0 && m_paragraphs > 0) {
             m_text.append(text);
+            checkTextSize();
+        }
     }
 
 private:
@@ -211,12 +219,21 @@ private:
             if (m_paragraphs++ > 0)
                 m_text.push_back('\n');
         } else if (name == "s") {
+            // A few bytes that stand for many blanks: checked as they grow.
             m_text.append(size_t(std::min<int64_t>(m_spaces, SheetCells::kMaxColumns)), ' ');
+            checkTextSize();
         } else if (name == "tab") {
             m_text.push_back('\t');
         } else if (name == "line-break") {
             m_text.push_back('\n');
         }
+    }
+
+    void checkTextSize() const
+    {
+        if (m_text.size() > m_cells.limits().textBytes)
+            throw SheetCells::LimitError("a cell holds more than " + std::to_string(m_cells.limits().textBytes)
+                                         + " bytes of text");
     }
 
     static void formatNumber(double value, std::string &out)
@@ -354,8 +371,8 @@ bool readOdsWorkbook(QByteArrayView bytes, SheetCells &cells, QString *error)
         orcus::xmlns_repository repository;
         orcus::xmlns_context context = repository.create_context();
         ContentHandler handler(cells);
-        orcus::sax_ns_parser<ContentHandler> parser(reinterpret_cast<const char *>(content.data()), content.size(),
-                                                    context, handler);
+        const std::string_view text = partText(content);
+        orcus::sax_ns_parser<ContentHandler> parser(text.data(), text.size(), context, handler);
         parser.parse();
     } catch (const FirstTableDone &) {
     } catch (const SheetCells::LimitError &e) {

@@ -1,5 +1,7 @@
 #include "spreadsheet.h"
 
+#include "spreadsheetods.h"
+
 #include "gridrows.h"
 #include "workbookfile.h"
 
@@ -24,6 +26,7 @@ private slots:
     void moreThan65535RowsLoadWhole();
     void badWorkbooks_data();
     void badWorkbooks();
+    void blankRunsStopAtTheTextLimit();
 
 private:
     QString fixture(const QString &name) const;
@@ -315,6 +318,21 @@ void ExcelToGridTest::badWorkbooks()
     QVERIFY(!ExcelToGrid(path, &error));
     QVERIFY2(error.contains(path), qPrintable(error));
     QVERIFY2(error.contains(reason), qPrintable(error));
+}
+
+void ExcelToGridTest::blankRunsStopAtTheTextLimit()
+{
+    // A short element stands for many blanks, so a cell's text is checked
+    // while it grows, not only when it is complete.
+    const QByteArray bytes = readBytes(fixture("blanks_bomb.ods"));
+    QString error;
+    SheetCells roomy;
+    QVERIFY2(readOdsWorkbook(bytes, roomy, &error), qPrintable(error));
+    QCOMPARE(roomy.toGrid().cellUtf8(0, 0).size(), size_t(200000));
+
+    SheetCells small({100, 50000, 100});
+    QVERIFY(!readOdsWorkbook(bytes, small, &error));
+    QVERIFY2(error.contains("a cell holds more than 50000 bytes of text"), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(ExcelToGridTest)
