@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -26,6 +27,14 @@ int shadeOf(QPointF from, QPointF to)
     const double steepness = length > 0 ? std::abs(dy) / length : 0.0;
     return int(std::lround(steepness * (kShades - 1)));
 }
+
+// A graph's reduction of its points to what the pixels show is protected in
+// QCustomPlot; its address, taken through a subclass, calls it on any graph,
+// and virtually, so each graph's own (faster) reduction is the one used.
+struct LineData : QCPGraph
+{
+    static constexpr auto reduce = &LineData::getOptimizedLineData;
+};
 
 QPolygonF shifted(const std::vector<QPointF> &points, size_t from, size_t to, QPointF by)
 {
@@ -123,13 +132,18 @@ void Ribbon3DLayer::drawRibbon(QCPPainter *painter, QCPGraph *graph, double fron
     QCPAxis *keys = graph->keyAxis();
     QCPAxis *values = graph->valueAxis();
     const QCPGraphDataContainer &data = *graph->data();
-    PixelOutline outline;
+    const auto begin = data.findBegin(keys->range().lower);
     const auto end = data.findEnd(keys->range().upper);
-    for (auto it = data.findBegin(keys->range().lower); it != end; ++it) {
-        if (!std::isnan(it->value))
-            outline.add(QPointF(keys->coordToPixel(it->key), values->coordToPixel(it->value)));
+    if (begin == end)
+        return; // the reductions expect at least one point
+    QVector<QCPGraphData> line;
+    (graph->*LineData::reduce)(&line, begin, end);
+    std::vector<QPointF> points;
+    points.reserve(size_t(line.size()));
+    for (const QCPGraphData &point : line) {
+        if (!std::isnan(point.value))
+            points.emplace_back(keys->coordToPixel(point.key), values->coordToPixel(point.value));
     }
-    const std::vector<QPointF> points = outline.take();
     if (points.size() < 2)
         return;
 
@@ -165,51 +179,4 @@ void Ribbon3DLayer::drawRibbon(QCPPainter *painter, QCPGraph *graph, double fron
     painter->drawPolyline(shifted(points, 0, points.size() - 1, backShift));
     painter->setPen(graph->pen());
     painter->drawPolyline(shifted(points, 0, points.size() - 1, frontShift));
-}
-
-void PixelOutline::add(QPointF point)
-{
-    const auto column = static_cast<long long>(std::floor(point.x()));
-    if (m_open && column != m_column)
-        flush();
-    if (!m_open) {
-        m_open = true;
-        m_column = column;
-        m_first = m_low = m_high = point;
-        m_lowOrder = m_highOrder = m_count = 0;
-    } else if (point.y() < m_low.y()) {
-        m_low = point;
-        m_lowOrder = m_count;
-    } else if (point.y() > m_high.y()) {
-        m_high = point;
-        m_highOrder = m_count;
-    }
-    m_last = point;
-    ++m_count;
-}
-
-void PixelOutline::flush()
-{
-    const int lastOrder = m_count - 1;
-    std::array<std::pair<int, QPointF>, 4> kept = {{
-        {0, m_first},
-        {m_lowOrder, m_low},
-        {m_highOrder, m_high},
-        {lastOrder, m_last},
-    }};
-    std::sort(kept.begin(), kept.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    int previous = -1;
-    for (const auto &[order, point] : kept) {
-        if (order != previous)
-            m_points.push_back(point);
-        previous = order;
-    }
-    m_open = false;
-}
-
-std::vector<QPointF> PixelOutline::take()
-{
-    if (m_open)
-        flush();
-    return std::exchange(m_points, {});
 }

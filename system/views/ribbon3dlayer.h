@@ -1,8 +1,6 @@
 #pragma once
 #include <QList>
-#include <QPointF>
 #include <qcustomplot.h>
-#include <vector>
 
 // The 3D look of a line chart, which QCustomPlot does not have: a small
 // drawing layer, not a chart engine.
@@ -16,7 +14,8 @@
 //
 // While it is on, the graphs themselves are hidden (their legend entries
 // stay) and the value axis grid moves to the walls; the graphs' data and
-// pens (colour, width) are what the ribbons show. Only the value axis grid is
+// pens (colour, width) are what the ribbons show, reduced as each graph
+// reduces its points to what the pixels show. Only the value axis grid is
 // drawn on the walls.
 class Ribbon3DLayer : public QCPLayerable
 {
@@ -43,25 +42,4 @@ private:
     QList<QCPGraph *> m_graphs;
     QMargins m_flatMargins;
     bool m_gridWasVisible = true;
-};
-
-// Of a polyline whose points arrive in ascending x (pixels), keeps what whole
-// pixel columns can show: in each column its first, lowest, highest and last
-// point, in the order they came. A million points become a few per column
-// and no peak is lost.
-class PixelOutline
-{
-public:
-    void add(QPointF point);
-    // The kept points; the outline is empty afterwards.
-    std::vector<QPointF> take();
-
-private:
-    void flush();
-
-    std::vector<QPointF> m_points;
-    bool m_open = false; // a column is being collected
-    long long m_column = 0;
-    QPointF m_first, m_low, m_high, m_last;
-    int m_lowOrder = 0, m_highOrder = 0, m_count = 0;
 };
