@@ -18,7 +18,10 @@
 // so the table counts are columnCount() and rowCount() - kSpreadsheetExtraRows.
 // Cells hold numbers in the suite's number format (decimal comma, general
 // format), dates as their serial number in that format, booleans as "TRUE"
-// and "FALSE", texts as they are and formulas as their cached value.
+// and "FALSE", texts as they are and formulas as their cached value. Legacy
+// .xls files are read by FreeXL, which gives no formula results (those cells
+// stay empty), booleans as 1 and 0, and a date shown without its time as the
+// whole day.
 //
 // Damaged, password-protected and oversized workbooks (zip bombs among them)
 // give an error that names the file; memory stays bounded.

@@ -55,16 +55,16 @@ ConverterWindow::ConverterWindow(Dialogs &dialogs, QWidget *parent)
     setWindowIcon(QIcon(QStringLiteral(":/converter/icons/converter.svg")));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
 
-    m_openAction = addAction("OpenAction", QStringLiteral("Open data base"), QStringLiteral("Open data base"), "open",
+    m_openAction = makeAction("OpenAction", QStringLiteral("Open data base"), QStringLiteral("Open data base"), "open",
                              &ConverterWindow::OpenActionExecute);
-    m_saveAction = addAction("SaveAction", QStringLiteral("Save as..."), QStringLiteral("Save as..."), "save",
+    m_saveAction = makeAction("SaveAction", QStringLiteral("Save as..."), QStringLiteral("Save as..."), "save",
                              &ConverterWindow::SaveActionExecute);
-    m_convertAction = addAction("ConvertAction", QStringLiteral("Convert"), QStringLiteral("Convert"), "convert",
+    m_convertAction = makeAction("ConvertAction", QStringLiteral("Convert"), QStringLiteral("Convert"), "convert",
                                 &ConverterWindow::ConvertActionExecute);
     m_convertAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+C")));
-    m_convTsdbAction = addAction("ConvTSDBAction", QStringLiteral("Convert To *.tsdb"), QString(), nullptr,
+    m_convTsdbAction = makeAction("ConvTSDBAction", QStringLiteral("Convert To *.tsdb"), QString(), nullptr,
                                  &ConverterWindow::ConvTSDBActionExecute);
-    m_convXlsAction = addAction("ConvXLSAction", QStringLiteral("Convert To *.xls"), QString(), nullptr,
+    m_convXlsAction = makeAction("ConvXLSAction", QStringLiteral("Convert To *.xls"), QString(), nullptr,
                                 &ConverterWindow::ConvXLSActionExecute);
     m_saveAction->setEnabled(false);
     m_convertAction->setEnabled(false);
@@ -103,7 +103,7 @@ ConverterWindow::ConverterWindow(Dialogs &dialogs, QWidget *parent)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-QAction *ConverterWindow::addAction(const char *name, const QString &caption, const QString &hint, const char *icon,
+QAction *ConverterWindow::makeAction(const char *name, const QString &caption, const QString &hint, const char *icon,
                                     void (ConverterWindow::*handler)())
 {
     auto *action = new QAction(caption, this);
@@ -130,7 +130,7 @@ void ConverterWindow::buildMenus()
     file->addAction(m_openAction);
     file->addAction(m_saveAction);
     file->addSeparator();
-    QAction *exit = addAction("Exit1", QStringLiteral("E&xit"), QString(), "exit", &ConverterWindow::Exit1Click);
+    QAction *exit = makeAction("Exit1", QStringLiteral("E&xit"), QString(), "exit", &ConverterWindow::Exit1Click);
     exit->setShortcut(QKeySequence(QStringLiteral("Alt+F4")));
     file->addAction(exit);
 
@@ -140,14 +140,14 @@ void ConverterWindow::buildMenus()
 
     QMenu *service = menuBar()->addMenu(QStringLiteral("&Service"));
     service->setObjectName(QStringLiteral("Service1"));
-    m_hideToolbar = addAction("Hidetoolbar1", QStringLiteral("&Hide toolbar"), QString(), nullptr,
+    m_hideToolbar = makeAction("Hidetoolbar1", QStringLiteral("&Hide toolbar"), QString(), nullptr,
                               &ConverterWindow::Hidetoolbar1Click);
     m_hideToolbar->setCheckable(true);
     service->addAction(m_hideToolbar);
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
-    help->addAction(addAction("About1", QStringLiteral("&About"), QString(), "about", &ConverterWindow::About1Click));
+    help->addAction(makeAction("About1", QStringLiteral("&About"), QString(), "about", &ConverterWindow::About1Click));
 }
 
 void ConverterWindow::FormCreate()

@@ -39,7 +39,7 @@ public slots:
     void About1Click();
 
 private:
-    QAction *addAction(const char *name, const QString &caption, const QString &hint, const char *icon,
+    QAction *makeAction(const char *name, const QString &caption, const QString &hint, const char *icon,
                        void (ConverterWindow::*handler)());
     void buildMenus();
     void reportConversion(const Conversion &conversion);

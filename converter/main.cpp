@@ -23,7 +23,6 @@ int main(int argc, char *argv[])
 
     QApplication application(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("\"TARVELO\" Converter"));
-    QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
 
     ConverterSplash splash;
     splash.show();
