@@ -45,3 +45,44 @@ void MinMaxPyramid::append(double value)
         update(level, index / span, Range{value, value, index, index});
     }
 }
+
+void MinMaxPyramid::appendBlock(const Range &block)
+{
+    const size_t last = m_size + kFanout - 1; // the block's last index
+    m_size += kFanout;
+    if (m_levels.empty())
+        m_levels.emplace_back();
+    m_levels[0].push_back(block);
+    size_t span = kFanout * kFanout;
+    for (size_t level = 1; last >= span / kFanout; ++level, span *= kFanout) {
+        if (level == m_levels.size()) {
+            m_levels.emplace_back();
+            m_levels[level].push_back(m_levels[level - 1].front());
+        }
+        update(level, last / span, block);
+    }
+}
+
+void MinMaxPyramid::append(const double *values, size_t count)
+{
+    size_t k = 0;
+    while (k < count && m_size % kFanout != 0)
+        append(values[k++]);
+    for (; count - k >= kFanout; k += kFanout) {
+        Range block{values[k], values[k], m_size, m_size};
+        for (size_t i = 1; i < kFanout; ++i) {
+            const double v = values[k + i];
+            if (v < block.min) {
+                block.min = v;
+                block.minIndex = m_size + i;
+            }
+            if (v > block.max) {
+                block.max = v;
+                block.maxIndex = m_size + i;
+            }
+        }
+        appendBlock(block);
+    }
+    while (k < count)
+        append(values[k++]);
+}

@@ -19,6 +19,8 @@ public:
 
     void clear();
     void append(double value);
+    // Appends many values; the same as appending them one by one, faster.
+    void append(const double *values, size_t count);
     size_t size() const { return m_size; }
 
     // The extremes of values [begin, end); end > begin and end <= size().
@@ -29,6 +31,8 @@ public:
 private:
     static constexpr size_t kFanout = 64;
     void update(size_t level, size_t block, const Range &values);
+    // Adds the extremes of the next 64 values at a block boundary.
+    void appendBlock(const Range &block);
     static void merge(Range &into, const Range &other);
 
     size_t m_size = 0;

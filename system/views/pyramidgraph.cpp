@@ -11,8 +11,15 @@ PyramidGraph::PyramidGraph(QCPAxis *keyAxis, QCPAxis *valueAxis)
 
 void PyramidGraph::appendPoints(QVector<QCPGraphData> points)
 {
-    for (const QCPGraphData &point : std::as_const(points))
-        m_pyramid.append(point.value);
+    // Through a small buffer: the points may be tens of millions.
+    constexpr qsizetype kChunk = 4096;
+    double values[kChunk];
+    for (qsizetype from = 0; from < points.size(); from += kChunk) {
+        const qsizetype count = std::min(kChunk, points.size() - from);
+        for (qsizetype i = 0; i < count; ++i)
+            values[i] = points[from + i].value;
+        m_pyramid.append(values, size_t(count));
+    }
     data()->add(points, true);
 }
 

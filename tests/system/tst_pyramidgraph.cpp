@@ -28,11 +28,14 @@ void PyramidGraphTest::rangesMatchAScan()
     std::mt19937 random(7);
     std::normal_distribution<double> noise;
     std::vector<double> values(static_cast<size_t>(count));
-    MinMaxPyramid pyramid;
-    for (double &v : values) {
+    for (double &v : values)
         v = noise(random);
-        pyramid.append(v);
-    }
+    // A few values one by one, the rest in bulk: both ways must build the same pyramid.
+    MinMaxPyramid pyramid;
+    const size_t single = std::min<size_t>(values.size(), 10);
+    for (size_t i = 0; i < single; ++i)
+        pyramid.append(values[i]);
+    pyramid.append(values.data() + single, values.size() - single);
     const auto at = [&values](size_t i) { return values[i]; };
     std::uniform_int_distribution<size_t> index(0, values.size() - 1);
     for (int trial = 0; trial < 2000; ++trial) {
@@ -43,6 +46,8 @@ void PyramidGraphTest::rangesMatchAScan()
         const MinMaxPyramid::Range r = pyramid.range(a, b + 1, at);
         QCOMPARE(r.min, *std::min_element(values.begin() + qsizetype(a), values.begin() + qsizetype(b) + 1));
         QCOMPARE(r.max, *std::max_element(values.begin() + qsizetype(a), values.begin() + qsizetype(b) + 1));
+        QCOMPARE(values[r.minIndex], r.min);
+        QCOMPARE(values[r.maxIndex], r.max);
     }
 }
 
