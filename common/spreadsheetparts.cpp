@@ -27,5 +27,6 @@ std::vector<unsigned char> ZipParts::read(std::string_view name) const
     std::vector<unsigned char> bytes;
     if (!m_archive->read_file_entry(name, bytes))
         throw orcus::zip_error("part '" + std::string(name) + "' cannot be unpacked");
+    bytes.push_back(0);
     return bytes;
 }

@@ -1,5 +1,7 @@
 #include "spreadsheetxls.h"
 
+#include "spreadsheetole2.h"
+
 #include <QFile>
 #include <freexl.h>
 
@@ -80,6 +82,8 @@ bool readXlsWorkbook(const QString &path, QByteArrayView bytes, SheetCells &cell
         return false;
     };
     const QByteArray localPath = QFile::encodeName(path);
+    if (const QString damage = inspectOle2Directory(bytes); !damage.isEmpty())
+        return fail(isEncryptedPackage(bytes) ? QStringLiteral("the workbook is protected by a password") : damage);
 
     // The metadata pass allocates no cells, so the declared size is checked
     // before the library reserves memory for it.

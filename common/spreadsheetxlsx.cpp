@@ -17,11 +17,6 @@
 
 namespace {
 
-std::string_view partText(const std::vector<unsigned char> &part)
-{
-    return std::string_view(reinterpret_cast<const char *>(part.data()), part.size());
-}
-
 template<typename Handler>
 void parseXml(std::string_view xml, Handler &handler)
 {

@@ -14,7 +14,7 @@ namespace textfile {
 
 namespace {
 
-enum class Encoding { Utf8, Utf16Le, Utf16Be, Windows1251 };
+enum class Encoding { Utf8, DamagedUtf8, Utf16Le, Utf16Be, Windows1251 };
 
 bool isValidUtf8(const unsigned char *p, size_t n)
 {
@@ -70,7 +70,11 @@ Encoding detect(std::string_view &bytes)
     };
     if (starts("\xEF\xBB\xBF", 3)) {
         bytes.remove_prefix(3);
-        return Encoding::Utf8;
+        // The mark promises UTF-8, but a damaged file can break the promise;
+        // its bad bytes become U+FFFD, so that readers only ever see UTF-8.
+        return isValidUtf8(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size())
+            ? Encoding::Utf8
+            : Encoding::DamagedUtf8;
     }
     if (starts("\xFF\xFE", 2)) {
         bytes.remove_prefix(2);
@@ -176,6 +180,10 @@ bool forEachLine(const QString &path, const LineHandler &onLine, QString *error)
         const QByteArray utf8 = text.toUtf8();
         decodedText.assign(utf8.constData(), size_t(utf8.size()));
         bytes = decodedText;
+    } else if (encoding == Encoding::DamagedUtf8) {
+        const QByteArray utf8 = QString::fromUtf8(bytes.data(), qsizetype(bytes.size())).toUtf8();
+        decodedText.assign(utf8.constData(), size_t(utf8.size()));
+        bytes = decodedText;
     }
 
     size_t lineNumber = 0;
@@ -241,10 +249,14 @@ bool Writer::commit(const QString &path, QString *error) const
     if (m_ascii) {
         bytes = m_utf8;
     } else {
-        const QString text = QString::fromUtf8(m_utf8);
+        // A U+FEFF that begins the text is text, not a byte-order mark to drop.
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        const QString text = decoder(m_utf8);
         if (cp1251::canEncode(text))
             bytes = cp1251::encode(text);
-        else
+        // Windows-1251 bytes that also form valid UTF-8 ("Рџ" is the UTF-8 of
+        // "П") would be read back as UTF-8, so such a text keeps UTF-8 and a mark.
+        if (bytes.isEmpty() || isValidUtf8(reinterpret_cast<const unsigned char *>(bytes.constData()), size_t(bytes.size())))
             bytes = QByteArray("\xEF\xBB\xBF") + m_utf8;
     }
 
