@@ -23,14 +23,14 @@ AboutBox::AboutBox(QWidget *parent)
     large.setPointSize(16);
     large.setBold(true);
     product->setFont(large);
-    product->setGeometry(148, 12, 192, 32);
+    product->setGeometry(148, 12, 196, 32);
 
     // The credit lines and the two contact lines, one label each: the
     // language files replace them one by one.
     const std::pair<const char *, const char *> lines[] = {
         {"Label5", "Design: the TARVELO team"},
         {"Lab10", "Programming: the TARVELO team"},
-        {"Label2", "Numerical methods: the TARVELO team"},
+        {"Label2", "Numerics: the TARVELO team"},
         {"Label1", "Testing: the TARVELO team"},
         {"Label3", "Web: tarvelo.example.org"},
         {"Label4", "E-mail: team@tarvelo.example.org"},

@@ -6,15 +6,16 @@
 #include "interfacetexts.h"
 #include "optionswindow.h"
 #include "phaseview.h"
+#include "projectcommands.h"
 #include "pseudophaseview.h"
 #include "scheduleview.h"
 #include "tableloader.h"
+#include "toolcommands.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenuBar>
-#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -70,6 +71,8 @@ MainWindow::MainWindow(Dialogs &dialogs, const QString &programFolder, QWidget *
     buildToolBar();
     buildTabs();
     buildMenus();
+    m_projects = std::make_unique<ProjectCommands>(*this);
+    m_tools = std::make_unique<ToolCommands>(*this, m_programFolder);
     connectActions();
     connectOptions();
 }
@@ -138,13 +141,8 @@ void MainWindow::buildMenus()
     converter->setObjectName(QStringLiteral("Converter1"));
     QAction *plotwright = tools->addAction(QStringLiteral("Plotwright"));
     plotwright->setObjectName(QStringLiteral("Plotwright1"));
-    auto start = [this](const QString &program) {
-        const QString path = m_programFolder + QLatin1Char('/') + program;
-        if (QFileInfo::exists(path) && !QProcess::startDetached(path, {}))
-            showError(QStringLiteral("Cannot start \"%1\".").arg(path));
-    };
-    connect(converter, &QAction::triggered, this, [start] { start(QStringLiteral("TARVELO_converter")); });
-    connect(plotwright, &QAction::triggered, this, [start] { start(QStringLiteral("Plotwright")); });
+    connect(converter, &QAction::triggered, this, [this] { m_tools->Converter1Click(); });
+    connect(plotwright, &QAction::triggered, this, [this] { m_tools->Plotwright1Click(); });
 
     QMenu *service = menuBar()->addMenu(QStringLiteral("Service"));
     service->setObjectName(QStringLiteral("Servise1"));
@@ -202,6 +200,20 @@ void MainWindow::connectActions()
     bind(m_actions.ExitAction, &MainWindow::ExitActionExecute);
     bind(m_actions.AboutAction, &MainWindow::AboutActionExecute);
     bind(m_actions.OptionsAction, &MainWindow::OptionsActionExecute);
+    auto bindProject = [this](QAction *action, void (ProjectCommands::*handler)()) {
+        connect(action, &QAction::triggered, this,
+                [this, handler] { guarded([this, handler] { (m_projects.get()->*handler)(); }); });
+    };
+    bindProject(m_actions.SaveProjectAction, &ProjectCommands::SaveProjectActionExecute);
+    bindProject(m_actions.SaveProjectasAction, &ProjectCommands::SaveProjectasActionExecute);
+    bindProject(m_actions.OpenProjectAction, &ProjectCommands::OpenProjectActionExecute);
+    auto bindTool = [this](QAction *action, void (ToolCommands::*handler)()) {
+        connect(action, &QAction::triggered, this,
+                [this, handler] { guarded([this, handler] { (m_tools.get()->*handler)(); }); });
+    };
+    bindTool(m_actions.HelpAction, &ToolCommands::HelpActionExecute);
+    bindTool(m_actions.PrintAction, &ToolCommands::PrintActionExecute);
+    bindTool(m_actions.SaveToBitmapAction, &ToolCommands::SaveToBitmapActionExecute);
 }
 
 QList<GraphView *> MainWindow::views() const
@@ -253,9 +265,12 @@ void MainWindow::FormCreate(const QStringList &arguments)
         replaceTable(std::move(*table));
         ZapolnenieComboboxov();
         m_schedule->constructButton()->setEnabled(true);
+    } else if (kind == TableFileKind::Project) {
+        if (!m_projects->openAtStartUp(path))
+            return;
     }
     m_five->constructButton()->setEnabled(true);
-    setWindowTitle(kCaption + QStringLiteral(" - ") + QFileInfo(path).fileName());
+    setCaptionForFile(path);
     m_phase->constructButton()->setEnabled(true);
     m_pseudo->constructButton()->setEnabled(true);
     m_actions.SaveProjectasAction->setEnabled(true);
@@ -321,7 +336,7 @@ void MainWindow::OpenActionExecute()
     for (GraphView *view : views())
         view->constructButton()->setEnabled(true);
     m_state.DataLoaded = true;
-    setWindowTitle(kCaption + QStringLiteral(" - ") + QFileInfo(path).fileName());
+    setCaptionForFile(path);
     m_options->setLanguageGroupEnabled(true);
     m_state.ProjectLog.clear();
     m_state.CurrentFileName.clear();
@@ -336,6 +351,11 @@ void MainWindow::ClearC2C3()
     // A portrait that is no longer shown is not saved with a project.
     m_state.PhaseBuilt = false;
     m_state.PseudoBuilt = false;
+}
+
+void MainWindow::setCaptionForFile(const QString &path)
+{
+    setWindowTitle(kCaption + QStringLiteral(" - ") + QFileInfo(path).fileName());
 }
 
 void MainWindow::ExitActionExecute()

@@ -13,6 +13,8 @@ class Dialogs;
 class FiveSchedulesView;
 class GraphView;
 class OptionsWindow;
+class ProjectCommands;
+class ToolCommands;
 class PhaseView;
 class PseudoPhaseView;
 class QTabWidget;
@@ -62,6 +64,17 @@ public:
     // Empties the phase and pseudo-phase portraits (a new table or project).
     void ClearC2C3();
 
+    // Replaces the table shown in the grid and its counts.
+    void replaceTable(Table table);
+    void emptyColumnLists();
+    // Stops whatever animation runs, as its Abort would.
+    void abortAnimations();
+    // Shows a failed command's message in the error box.
+    void showError(const QString &text);
+    // "\"TARVELO\" system - " and the file's name without its folder.
+    void setCaptionForFile(const QString &path);
+    Dialogs &dialogs() { return m_dialogs; }
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -81,14 +94,8 @@ private:
     // Carries out the Options window's changes on the tool bar and the views.
     void connectOptions();
 
-    // Replaces the table and resets what belonged to the previous one.
-    void replaceTable(Table table);
-    void emptyColumnLists();
-    // Stops whatever animation runs, as its Abort would.
-    void abortAnimations();
     // Runs a command; an exception it throws is shown in the error box.
     void guarded(const std::function<void()> &command);
-    void showError(const QString &text);
 
     QList<GraphView *> views() const;
     void setConstructButtonsEnabled(QWidget *except, bool enabled);
@@ -110,4 +117,6 @@ private:
     std::unique_ptr<OptionsWindow> m_options;
     std::unique_ptr<AboutBox> m_about;
     bool m_shown = false; // FormShow has run
+    std::unique_ptr<ProjectCommands> m_projects;
+    std::unique_ptr<ToolCommands> m_tools;
 };

@@ -75,22 +75,22 @@ OptionsWindow::OptionsWindow(SystemState &state, Dialogs &dialogs, const QString
 void OptionsWindow::buildControls()
 {
     // Two columns of page groups, the five schedules across the bottom.
-    QGroupBox *general = group(this, "GroupBox8", QStringLiteral("General"), {6, 4, 191, 102});
-    m_GroupBox3 = group(general, "GroupBox3", QStringLiteral("Language"), {6, 16, 179, 38});
-    m_RadioButton3 = button<QRadioButton>(m_GroupBox3, "RadioButton3", QStringLiteral("English"), {8, 18, 84, 17}, true);
-    m_RadioButton4 = button<QRadioButton>(m_GroupBox3, "RadioButton4", QStringLiteral("Russian"), {94, 18, 80, 17});
-    QGroupBox *menu = group(general, "GroupBox7", QStringLiteral("Menu"), {6, 58, 179, 38});
+    QGroupBox *general = group(this, "GroupBox8", QStringLiteral("General"), {6, 4, 191, 118});
+    m_GroupBox3 = group(general, "GroupBox3", QStringLiteral("Language"), {6, 16, 179, 54});
+    m_RadioButton3 = button<QRadioButton>(m_GroupBox3, "RadioButton3", QStringLiteral("English"), {8, 18, 163, 17}, true);
+    m_RadioButton4 = button<QRadioButton>(m_GroupBox3, "RadioButton4", QStringLiteral("Russian"), {8, 34, 163, 17});
+    QGroupBox *menu = group(general, "GroupBox7", QStringLiteral("Menu"), {6, 74, 179, 38});
     m_CheckBox3 = button<QCheckBox>(menu, "CheckBox3", QStringLiteral("Hide Toolbar"), {8, 18, 166, 17});
 
-    QGroupBox *schedule = group(this, "GroupBox4", QStringLiteral("Schedule"), {6, 110, 191, 90});
-    QGroupBox *scheduleVisual = group(schedule, "GroupBox1", QStringLiteral("Visual"), {6, 16, 88, 66});
+    QGroupBox *schedule = group(this, "GroupBox4", QStringLiteral("Schedule"), {6, 126, 191, 76});
+    QGroupBox *scheduleVisual = group(schedule, "GroupBox1", QStringLiteral("Visual"), {6, 16, 88, 54});
     m_CheckBox2 = button<QCheckBox>(scheduleVisual, "CheckBox2", QStringLiteral("Legend"), {8, 18, 76, 17}, true);
-    m_CheckBox1 = button<QCheckBox>(scheduleVisual, "CheckBox1", QStringLiteral("3D"), {8, 40, 76, 17});
-    QGroupBox *scheduleLine = group(schedule, "GroupBox2", QStringLiteral("Line type"), {98, 16, 87, 66});
+    m_CheckBox1 = button<QCheckBox>(scheduleVisual, "CheckBox1", QStringLiteral("3D"), {8, 34, 76, 17});
+    QGroupBox *scheduleLine = group(schedule, "GroupBox2", QStringLiteral("Line type"), {98, 16, 87, 54});
     m_RadioButton1 = button<QRadioButton>(scheduleLine, "RadioButton1", QStringLiteral("Thin"), {8, 18, 75, 17}, true);
-    m_RadioButton2 = button<QRadioButton>(scheduleLine, "RadioButton2", QStringLiteral("Fat"), {8, 40, 75, 17});
+    m_RadioButton2 = button<QRadioButton>(scheduleLine, "RadioButton2", QStringLiteral("Fat"), {8, 34, 75, 17});
 
-    QGroupBox *phase = group(this, "GroupBox5", QStringLiteral("Phase portrait"), {202, 4, 191, 96});
+    QGroupBox *phase = group(this, "GroupBox5", QStringLiteral("Phase portrait"), {202, 4, 191, 98});
     QGroupBox *phaseVisual = group(phase, "GroupBox9", QStringLiteral("Visual"), {6, 16, 88, 54});
     m_CheckBox4 = button<QCheckBox>(phaseVisual, "CheckBox4", QStringLiteral("Legend"), {8, 18, 76, 17});
     QGroupBox *phaseLine = group(phase, "GroupBox6", QStringLiteral("Line type"), {98, 16, 87, 54});
@@ -98,7 +98,7 @@ void OptionsWindow::buildControls()
     m_RadioButton6 = button<QRadioButton>(phaseLine, "RadioButton6", QStringLiteral("Fat"), {8, 34, 75, 17});
     m_CheckBox8 = button<QCheckBox>(phase, "CheckBox8", QStringLiteral("Show 2 schedules"), {8, 74, 177, 17});
 
-    QGroupBox *pseudo = group(this, "GroupBox10", QStringLiteral("Pseudo-phase portait"), {202, 104, 191, 96});
+    QGroupBox *pseudo = group(this, "GroupBox10", QStringLiteral("Pseudo-phase portait"), {202, 104, 191, 98});
     QGroupBox *pseudoVisual = group(pseudo, "GroupBox12", QStringLiteral("Visual"), {6, 16, 88, 54});
     m_CheckBox5 = button<QCheckBox>(pseudoVisual, "CheckBox5", QStringLiteral("Legend"), {8, 18, 76, 17});
     QGroupBox *pseudoLine = group(pseudo, "GroupBox11", QStringLiteral("Line type"), {98, 16, 87, 54});
@@ -106,17 +106,17 @@ void OptionsWindow::buildControls()
     m_RadioButton8 = button<QRadioButton>(pseudoLine, "RadioButton8", QStringLiteral("Fat"), {8, 34, 75, 17});
     m_CheckBox9 = button<QCheckBox>(pseudo, "CheckBox9", QStringLiteral("Show 2 schedules"), {8, 74, 177, 17});
 
-    QGroupBox *five = group(this, "GroupBox13", QStringLiteral("5 Schedules"), {6, 204, 387, 60});
-    QGroupBox *fiveLine = group(five, "GroupBox14", QStringLiteral("Line type"), {6, 14, 150, 40});
-    m_RadioButton9 = button<QRadioButton>(fiveLine, "RadioButton9", QStringLiteral("Thin"), {8, 17, 66, 17}, true);
-    m_RadioButton10 = button<QRadioButton>(fiveLine, "RadioButton10", QStringLiteral("Fat"), {78, 17, 66, 17});
-    m_CheckBox6 = button<QCheckBox>(five, "CheckBox6", QStringLiteral("Schedules properties"), {168, 17, 212, 17}, true);
-    m_CheckBox7 = button<QCheckBox>(five, "CheckBox7", QStringLiteral("Show time"), {168, 36, 212, 17}, true);
+    QGroupBox *five = group(this, "GroupBox13", QStringLiteral("5 Schedules"), {6, 206, 387, 60});
+    QGroupBox *fiveLine = group(five, "GroupBox14", QStringLiteral("Line type"), {6, 14, 160, 40});
+    m_RadioButton9 = button<QRadioButton>(fiveLine, "RadioButton9", QStringLiteral("Thin"), {8, 17, 72, 17}, true);
+    m_RadioButton10 = button<QRadioButton>(fiveLine, "RadioButton10", QStringLiteral("Fat"), {84, 17, 72, 17});
+    m_CheckBox6 = button<QCheckBox>(five, "CheckBox6", QStringLiteral("Schedules properties"), {176, 17, 204, 17}, true);
+    m_CheckBox7 = button<QCheckBox>(five, "CheckBox7", QStringLiteral("Show time"), {176, 36, 204, 17}, true);
 
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("Button1"));
     ok->setDefault(true);
-    ok->setGeometry(318, 268, 75, 25);
+    ok->setGeometry(318, 270, 75, 25);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
     m_controlsByValue = {

@@ -5,6 +5,7 @@
 #include "columnextract.h"
 #include "dialogs.h"
 #include "numberformat.h"
+#include "pyramidgraph.h"
 #include "ribbon3dlayer.h"
 #include "tvl.h"
 #include "updown.h"
@@ -171,7 +172,7 @@ void ScheduleView::buildControls()
     m_chart->legend->setVisible(true);
     m_chart->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
     for (int slot = 0; slot < kSlots; ++slot) {
-        QCPGraph *series = m_chart->addGraph();
+        auto *series = new PyramidGraph(m_chart->xAxis, m_chart->yAxis);
         series->setObjectName(QLatin1String(kSlotNames[slot]));
         series->setPen(QPen(kSlotColours[slot], 1));
         series->setName(QStringLiteral(" "));
@@ -409,16 +410,10 @@ ScheduleView::Curve ScheduleView::currentCurve() const
 
 void ScheduleView::drawPoints(size_t from, size_t to)
 {
-    QCPGraph *series = m_series[size_t(m_state.SeriesSlot)];
-    QVector<double> keys;
-    QVector<double> values;
-    keys.reserve(qsizetype(to - from));
-    values.reserve(qsizetype(to - from));
-    for (size_t i = from; i < to; ++i) {
-        keys.append(double(i) / m_curve.xDivisor);
-        values.append(tvl::Normir(m_curve.y, i, m_curve.scale));
-    }
-    series->addData(keys, values, true);
+    QVector<QCPGraphData> points(qsizetype(to - from));
+    for (size_t i = from; i < to; ++i)
+        points[qsizetype(i - from)] = QCPGraphData(double(i) / m_curve.xDivisor, tvl::Normir(m_curve.y, i, m_curve.scale));
+    m_series[size_t(m_state.SeriesSlot)]->appendPoints(std::move(points));
 }
 
 void ScheduleView::graph(const QString &columnName)
@@ -431,7 +426,7 @@ void ScheduleView::graph(const QString &columnName)
         title += QStringLiteral("-S");
     if (m_CheckBox5->isChecked())
         title = QStringLiteral("d(") + title + QStringLiteral(")");
-    QCPGraph *series = m_series[size_t(m_state.SeriesSlot)];
+    PyramidGraph *series = m_series[size_t(m_state.SeriesSlot)];
     series->setName(title);
     m_curve = currentCurve();
     m_curveIsSpline = choice == Smoothing::Spline;
@@ -453,7 +448,7 @@ void ScheduleView::graph(const QString &columnName)
         return;
     }
 
-    series->data()->clear();
+    series->clearPoints();
     drawPoints(0, m_curve.count);
     m_chart->replot(QCustomPlot::rpQueuedReplot);
     ++m_state.SeriesSlot;
@@ -581,7 +576,7 @@ void ScheduleView::clearSlot(int slot)
 {
     if (slot < 0 || slot >= kSlots)
         return;
-    m_series[size_t(slot)]->data()->clear();
+    m_series[size_t(slot)]->clearPoints();
     m_series[size_t(slot)]->setName(QStringLiteral(" "));
     m_chart->replot(QCustomPlot::rpQueuedReplot);
 }
@@ -631,6 +626,25 @@ void ScheduleView::RedoActionExecute()
     m_Label11->setText(QString::number(m_UpDown2->position()));
     consGraphClick();
     m_context.actions.RedoAction->setEnabled(false);
+}
+
+void ScheduleView::replayRecord(const ScheduleRecord &record)
+{
+    m_CheckBox1->setChecked(false);
+    m_CheckBox5->setChecked(false);
+    if (record.smoothing == 1) {
+        m_RadioButton3->setChecked(true);
+    } else if (record.smoothing == 2) {
+        m_RadioButton1->setChecked(true);
+        m_CheckBox5->setChecked(record.derivative == 1);
+    } else if (record.smoothing == 3) {
+        m_RadioButton2->setChecked(true);
+        m_CheckBox5->setChecked(record.derivative == 1);
+    }
+    m_UpDown2->setPosition(int(std::clamp<long long>(record.degree, m_UpDown2->minimum(), m_UpDown2->maximum())));
+    m_Label11->setText(QString::number(m_UpDown2->position()));
+    m_ComboBox1->setCurrentIndex(int(record.column));
+    consGraphClick();
 }
 
 void ScheduleView::ClearActionExecute()

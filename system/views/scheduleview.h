@@ -1,5 +1,6 @@
 #pragma once
 #include "graphview.h"
+#include "projectfile.h"
 #include "viewcontext.h"
 
 #include <QTimer>
@@ -8,7 +9,7 @@
 class ChartZoom;
 class QCheckBox;
 class QComboBox;
-class QCPGraph;
+class PyramidGraph;
 class QCPItemStraightLine;
 class QCustomPlot;
 class QGroupBox;
@@ -43,6 +44,11 @@ public:
     void AbortActionExecute();
     void SSActionExecute();
 
+    // Sets the controls as a project record says and constructs, drawn at
+    // once. The degree arrows and their label take the record's degree for
+    // every smoothing (clamped to 1 ... 10), so a save writes it back.
+    void replayRecord(const ScheduleRecord &record);
+
     // Look settings switched by the Options window.
     void setLegendVisible(bool visible);
     void setFatLines(bool fat);
@@ -50,7 +56,7 @@ public:
 
     bool isAnimating() const { return m_animating; }
     QCustomPlot *chart() const { return m_chart; }
-    QCPGraph *series(int slot) const { return m_series[size_t(slot)]; }
+    PyramidGraph *series(int slot) const { return m_series[size_t(slot)]; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -108,7 +114,7 @@ private:
     ChartZoom *m_zoom = nullptr;
     Ribbon3DLayer *m_ribbons = nullptr; // the chart's 3D look
     QMenu *m_popup = nullptr;
-    std::array<QCPGraph *, 6> m_series{};
+    std::array<PyramidGraph *, 6> m_series{};
 
     QTimer m_Timer1;
     QTimer m_replotTimer;

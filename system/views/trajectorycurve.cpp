@@ -1,10 +1,12 @@
 #include "trajectorycurve.h"
 
 #include <algorithm>
+#include <cmath>
 
 TrajectoryCurve::TrajectoryCurve(QCPAxis *keyAxis, QCPAxis *valueAxis)
     : QCPCurve(keyAxis, valueAxis)
 {
+    // The picture is drawn pixel for pixel: no half-pixel shift.
     setAntialiased(false);
 }
 
@@ -12,8 +14,8 @@ void TrajectoryCurve::clearPoints()
 {
     m_points.clear();
     m_points.shrink_to_fit();
-    m_reducedValid = false;
-    m_reducedCount = 0;
+    m_rasterValid = false;
+    m_rasterCount = 0;
 }
 
 void TrajectoryCurve::draw(QCPPainter *painter)
@@ -23,7 +25,7 @@ void TrajectoryCurve::draw(QCPPainter *painter)
     if (m_points.empty() || !key || !value || mPen.style() == Qt::NoPen)
         return;
 
-    // Reduce in the device's pixels (a picture export or print may scale the
+    // Draw in the device's pixels (a picture export or print may scale the
     // painter); any other transform keeps the chart's own pixels.
     const QTransform device = painter->deviceTransform();
     const bool scaled = device.type() <= QTransform::TxScale;
@@ -35,33 +37,33 @@ void TrajectoryCurve::draw(QCPPainter *painter)
     // Linear axes: pixel = coordToPixel(0) + coordinate * (coordToPixel(1) - coordToPixel(0)).
     const double x0 = key->coordToPixel(0.0);
     const double y0 = value->coordToPixel(0.0);
-    PixelMapping mapping;
+    RasterMapping mapping;
     mapping.xScale = sx * (key->coordToPixel(1.0) - x0);
     mapping.xOffset = sx * x0 + dx;
     mapping.yScale = sy * (value->coordToPixel(1.0) - y0);
     mapping.yOffset = sy * y0 + dy;
-    const QRectF clip(clipRect());
-    mapping.visible = QRectF(QPointF(clip.left() * sx + dx, clip.top() * sy + dy),
-                             QPointF(clip.right() * sx + dx, clip.bottom() * sy + dy))
-                          .normalized();
-    mapping.margin = std::max(1.0, mPen.widthF() * std::max(std::abs(sx), std::abs(sy))) + 2.0;
+    // The chart lets a plottable paint its axis rectangle moved up by one pixel.
+    const QRectF clip(clipRect().translated(0, -1));
+    const QRectF devicePixels = QRectF(QPointF(clip.left() * sx + dx, clip.top() * sy + dy),
+                                       QPointF(clip.right() * sx + dx, clip.bottom() * sy + dy))
+                                    .normalized();
+    mapping.pixels = QRect(QPoint(int(std::floor(devicePixels.left())), int(std::floor(devicePixels.top()))),
+                           QPoint(int(std::ceil(devicePixels.right())) - 1, int(std::ceil(devicePixels.bottom())) - 1));
+    mapping.penWidth = std::max(1, int(std::lround(mPen.widthF() * std::max(std::abs(sx), std::abs(sy)))));
+    mapping.colour = mPen.color().rgba();
 
-    if (!m_reducedValid || !(mapping == m_reduced.mapping())) {
-        m_reduced.reset(mapping);
-        m_reducedCount = 0;
-        m_reducedValid = true;
+    if (!m_rasterValid || !(mapping == m_raster.mapping())) {
+        m_raster.reset(mapping);
+        m_rasterCount = 0;
+        m_rasterValid = true;
     }
-    if (m_reducedCount < m_points.size()) {
-        m_reduced.append(std::span<const QPointF>(m_points).subspan(m_reducedCount));
-        m_reducedCount = m_points.size();
+    if (m_rasterCount < m_points.size()) {
+        m_raster.append(std::span<const QPointF>(m_points).subspan(m_rasterCount));
+        m_rasterCount = m_points.size();
     }
 
-    painter->setPen(mPen);
-    painter->setBrush(Qt::NoBrush);
-    applyDefaultAntialiasingHint(painter);
-    m_reduced.forEachStretch([&](QPointF *stretch, size_t count) {
-        for (size_t i = 0; i < count; ++i)
-            stretch[i] = QPointF((stretch[i].x() - dx) / sx, (stretch[i].y() - dy) / sy);
-        painter->drawPolyline(stretch, int(count));
-    });
+    const QRect &pixels = m_raster.mapping().pixels;
+    const QRectF target(QPointF((pixels.left() - dx) / sx, (pixels.top() - dy) / sy),
+                        QPointF((pixels.left() + pixels.width() - dx) / sx, (pixels.top() + pixels.height() - dy) / sy));
+    painter->drawImage(target.normalized(), m_raster.image());
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "pixelpolyline.h"
+#include "trajectoryraster.h"
 
 #include <qcustomplot.h>
 #include <span>
@@ -9,14 +9,12 @@
 // trajectory in time order (a graph would sort them by x).
 //
 // The points live in a compact array of their own, not in the curve's data
-// container, and are drawn through a PixelPolyline: a million-point
-// trajectory paints as the few thousand points its pixels can show. The
-// reduction is cached for the current axis ranges, chart size and painter
-// scale; points added since the last paint extend it, so an animation frame
-// costs the points it adds. A zoom or a resize rebuilds it once.
-//
-// Drawn without antialiasing: the reduced line then lights exactly the
-// pixels the full one would.
+// container, and are drawn through a TrajectoryRaster: a million-point
+// trajectory paints as one picture of the pixels it passes through. The
+// picture is kept for the current axis ranges, chart size, pen and painter
+// scale; points added since the last paint are drawn into it, so an
+// animation frame costs the points it adds. A zoom or a resize redraws it
+// once from all the points.
 class TrajectoryCurve : public QCPCurve
 {
     Q_OBJECT
@@ -29,15 +27,17 @@ public:
 
     std::span<const QPointF> points() const { return m_points; }
     size_t pointCount() const { return m_points.size(); }
-    // Points the last paint drew (after the reduction).
-    size_t drawnPointCount() const { return m_reduced.size(); }
+    // Steps between pixels that the last paint drew: the reduced line's size.
+    size_t drawnPointCount() const { return m_raster.steps(); }
+    // The picture of the last paint.
+    const QImage &picture() const { return m_raster.image(); }
 
 protected:
     void draw(QCPPainter *painter) override;
 
 private:
     std::vector<QPointF> m_points;
-    PixelPolyline m_reduced;
-    size_t m_reducedCount = 0; // points of m_points that m_reduced has taken in
-    bool m_reducedValid = false;
+    TrajectoryRaster m_raster;
+    size_t m_rasterCount = 0; // points of m_points that m_raster has drawn
+    bool m_rasterValid = false;
 };

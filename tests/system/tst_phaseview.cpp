@@ -492,8 +492,15 @@ void PhaseViewTest::drawsWhatThePixelsShow()
     f.view().charts().replotNow();
     const TrajectoryCurve *line = f.view().trajectory();
     QCOMPARE(line->pointCount(), size_t(399 * 50));
+    // The line is painted as a picture of the portrait's pixels.
+    QCOMPARE(line->picture().size(), f.find<QCustomPlot>("Chart2")->axisRect()->rect().size());
     QVERIFY(line->drawnPointCount() > 100);
-    QVERIFY2(line->drawnPointCount() < line->pointCount() / 3, qPrintable(QString::number(line->drawnPointCount())));
+    QVERIFY(line->drawnPointCount() < line->pointCount() / 2);
+    int lit = 0;
+    for (int y = 0; y < line->picture().height(); ++y)
+        for (int x = 0; x < line->picture().width(); ++x)
+            lit += line->picture().pixel(x, y) == qRgb(128, 0, 0);
+    QVERIFY(lit > 500);
 }
 
 QTEST_MAIN(PhaseViewTest)

@@ -1,4 +1,5 @@
 #include "projectfile.h"
+#include "pyramidgraph.h"
 #include "scheduleview.h"
 #include "windowfixture.h"
 
