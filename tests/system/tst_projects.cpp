@@ -1,4 +1,6 @@
+#include "phaseview.h"
 #include "projectfile.h"
+#include "pseudophaseview.h"
 #include "pyramidgraph.h"
 #include "scheduleview.h"
 #include "windowfixture.h"
@@ -51,6 +53,7 @@ private slots:
     void readsTheDocumentedLayout();
     void saveOpenSaveKeepsBytes_data();
     void saveOpenSaveKeepsBytes();
+    void portraitsRoundTrip();
     void malformedProjectChangesNothing_data();
     void malformedProjectChangesNothing();
     void unknownColumnIsSkipped();
@@ -122,6 +125,41 @@ void ProjectsTest::saveOpenSaveKeepsBytes()
     g.dialogs.fileAnswers.append({second, {}});
     g.action("SaveProjectasAction")->trigger();
     QCOMPARE(readAll(second), readAll(first));
+}
+
+void ProjectsTest::portraitsRoundTrip()
+{
+    WindowFixture f;
+    f.window->FormCreate({f.writeDataBase("run.tsdb", {signalColumn("Время", 60), signalColumn("Ток", 60)})});
+    f.window->scheduleView().replayRecord({1, 2, 0, 5, 3});
+    f.window->phaseView().findChild<QComboBox *>(QStringLiteral("ComboBox2"))->setCurrentIndex(1);
+    f.window->phaseView().findChild<QRadioButton *>(QStringLiteral("RadioButton5"))->setChecked(true);
+    f.find<QPushButton>("Button5")->click();
+    f.window->pseudoPhaseView().findChild<QComboBox *>(QStringLiteral("ComboBox4"))->setCurrentIndex(1);
+    f.find<QPushButton>("Button6")->click();
+    QVERIFY(f.window->state().PhaseBuilt && f.window->state().PseudoBuilt);
+    const QString first = f.folder.filePath(QStringLiteral("first.tsp"));
+    f.dialogs.fileAnswers.append({first, {}});
+    f.action("SaveProjectasAction")->trigger();
+    const QList<QByteArray> lines = readAll(first).split('\n');
+    QCOMPARE(lines.mid(26, 7), (QList<QByteArray>{"1\r", "2\r", "7\r", "0\r", "1\r", "1\r", "7\r"}));
+
+    WindowFixture g;
+    g.dialogs.fileAnswers.append({first, {}});
+    g.action("OpenProjectAction")->trigger();
+    QVERIFY2(g.dialogs.errors.isEmpty() && g.dialogs.messages.isEmpty(), qPrintable(g.dialogs.errors.join(' ')));
+    QVERIFY(g.window->state().PhaseBuilt && g.window->state().PseudoBuilt);
+    QCOMPARE(g.window->state().PhaseSmoothing, 2);
+    const QString second = g.folder.filePath(QStringLiteral("second.tsp"));
+    g.dialogs.fileAnswers.append({second, {}});
+    g.action("SaveProjectasAction")->trigger();
+    QCOMPARE(readAll(second), readAll(first));
+
+    // Another table: the portraits are no longer shown, so they are not saved.
+    g.dialogs.fileAnswers.append({g.writeDataBase("other.tsdb", {signalColumn("U", 20)}),
+                                  QStringLiteral("TARVELO system data base (*.tsdb)")});
+    g.action("OpenAction")->trigger();
+    QVERIFY(!g.window->state().PhaseBuilt && !g.window->state().PseudoBuilt);
 }
 
 void ProjectsTest::malformedProjectChangesNothing_data()
