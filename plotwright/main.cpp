@@ -1,6 +1,6 @@
 #include "batchcommand.h"
+#include "dialogs.h"
 #include "mainwindow.h"
-#include "qtuserdialogs.h"
 #include "splashwindow.h"
 
 #include <QApplication>
@@ -21,15 +21,16 @@ int main(int argc, char *argv[])
     }
 
     QApplication application(argc, argv);
+    // The message boxes take their title from it, whatever the program file is called.
+    QApplication::setApplicationName(QStringLiteral("Plotwright"));
     TForm2 splash;
     splash.show();
     splash.repaint();
     QCoreApplication::processEvents();
     QThread::msleep(3000);
 
-    QtUserDialogs dialogs;
+    QtDialogs dialogs;
     TForm1 window(dialogs);
-    dialogs.setParent(&window);
     window.show();
     splash.hide();
     return application.exec();

@@ -3,7 +3,7 @@
 #include "curvebuilder.h"
 #include "curvefile.h"
 #include "plotwrightstate.h"
-#include "userdialogs.h"
+#include "dialogs.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -33,7 +33,7 @@ QPushButton *makeButton(const QString &name, const QString &caption)
 
 } // namespace
 
-CreationPage::CreationPage(PlotwrightState &state, UserDialogs &dialogs, QWidget *parent)
+CreationPage::CreationPage(PlotwrightState &state, Dialogs &dialogs, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
     , m_dialogs(dialogs)
@@ -131,9 +131,9 @@ void CreationPage::Button1Click()
     }
     if (!plan.ok()) {
         if (plan.failure == plotwright::PlanFailure::WrongStep)
-            m_dialogs.showMessage(plan.error);
+            m_dialogs.message(this, plan.error);
         else
-            m_dialogs.showError(plan.error);
+            m_dialogs.error(this, plan.error);
         return;
     }
     m_state.RangeStart = plan.start;
@@ -153,7 +153,7 @@ void CreationPage::Button1Click()
     m_state.CurveX = std::move(curve.x);
     m_state.CurveY = std::move(curve.y);
     if (!curve.complete()) {
-        m_dialogs.showError(curve.error);
+        m_dialogs.error(this, curve.error);
         return;
     }
     m_state.CurveFormula = formula;
@@ -169,13 +169,13 @@ void CreationPage::Button2Click()
 
 void CreationPage::Button3Click()
 {
-    const QString path = m_dialogs.askSaveFileName({"SaveDialog2", "Save as...", {"TXT (*.txt)"}, "txt"});
+    const QString path = m_dialogs.saveFileName(this, "Save as...", "TXT (*.txt)", "txt", nullptr);
     if (path.isEmpty())
         return;
     QString error;
     if (!plotwright::saveCurve(path, m_state.CurveFormula, m_state.CurveY, &error)) {
-        m_dialogs.showError(error);
+        m_dialogs.error(this, error);
         return;
     }
-    m_dialogs.showMessage("Ready");
+    m_dialogs.message(this, "Ready");
 }

@@ -7,7 +7,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 struct PlotwrightState;
-class UserDialogs;
+class Dialogs;
 
 // The "Creation" page: y = f(x) over an interval with a step, drawn and saved
 // as the main program's one-column text file.
@@ -16,7 +16,7 @@ class CreationPage : public QWidget
     Q_OBJECT
 
 public:
-    CreationPage(PlotwrightState &state, UserDialogs &dialogs, QWidget *parent = nullptr);
+    CreationPage(PlotwrightState &state, Dialogs &dialogs, QWidget *parent = nullptr);
 
     void Button1Click();   // Construct
     void Button2Click();   // Clear
@@ -26,7 +26,7 @@ private:
     void panChart(QMouseEvent *event);
 
     PlotwrightState &m_state;
-    UserDialogs &m_dialogs;
+    Dialogs &m_dialogs;
     QLineEdit *Edit2;
     QLineEdit *Edit3;
     QLineEdit *Edit4;

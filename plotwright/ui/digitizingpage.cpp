@@ -4,13 +4,13 @@
 #include "picturetrace.h"
 #include "plotwrightstate.h"
 #include "toolbar.h"
-#include "userdialogs.h"
+#include "dialogs.h"
 
 #include <QFrame>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-DigitizingPage::DigitizingPage(PlotwrightState &state, UserDialogs &dialogs, QWidget *parent)
+DigitizingPage::DigitizingPage(PlotwrightState &state, Dialogs &dialogs, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
     , m_dialogs(dialogs)
@@ -68,14 +68,14 @@ void DigitizingPage::showSwatch(QRgb color)
 void DigitizingPage::ToolButton1Click()
 {
     // PNG is lossless, so the curve's colour survives exactly as in a bitmap.
-    const QString path = m_dialogs.askOpenFileName(
-        {"OpenDialog1", "Open picture", {"Bitmap file (*.bmp)", "PNG picture (*.png)"}, QString()});
+    const QString path =
+        m_dialogs.openFileName(this, "Open picture", "Bitmap file (*.bmp);;PNG picture (*.png)", nullptr);
     if (path.isEmpty())
         return;
     QString error;
     std::optional<QImage> picture = plotwright::loadPicture(path, &error);
     if (!picture) {
-        m_dialogs.showError(error);
+        m_dialogs.error(this, error);
         return;
     }
     m_state.WorkBitmap = std::move(*picture);
@@ -83,7 +83,8 @@ void DigitizingPage::ToolButton1Click()
     ToolButton3->setEnabled(true);
     m_scroll->show();
     ToolButton9->setEnabled(true);
-    m_dialogs.showMessage("Choose the color that will be adopted for the color chart(click the mouse on the color)");
+    m_dialogs.message(this,
+                      "Choose the color that will be adopted for the color chart(click the mouse on the color)");
 }
 
 void DigitizingPage::Image1MouseDown(const QPoint &pixel)
@@ -94,7 +95,7 @@ void DigitizingPage::Image1MouseDown(const QPoint &pixel)
 
 void DigitizingPage::ToolButton3Click()
 {
-    const QString path = m_dialogs.askSaveFileName({"SaveDialog2", "Save as...", {"TXT (*.txt)"}, "txt"});
+    const QString path = m_dialogs.saveFileName(this, "Save as...", "TXT (*.txt)", "txt", nullptr);
     if (path.isEmpty())
         return;
     m_state.DigitizeFileName = path;
@@ -109,11 +110,11 @@ void DigitizingPage::ToolButton4Click()
     const std::vector<int> heights = plotwright::traceColumns(m_state.WorkBitmap, m_state.GraphColor);
     if (!plotwright::saveHeights(m_state.DigitizeFileName, heights, &error)) {
         // The page keeps its state, so another file can be chosen.
-        m_dialogs.showError(error);
+        m_dialogs.error(this, error);
         return;
     }
     m_state.DigitizeFileName.clear();
-    m_dialogs.showMessage("Ready");
+    m_dialogs.message(this, "Ready");
     ToolButton3->setEnabled(false);
     ToolButton4->setEnabled(false);
     ToolButton9Click();

@@ -6,7 +6,7 @@ class QAction;
 class QFrame;
 class QScrollArea;
 struct PlotwrightState;
-class UserDialogs;
+class Dialogs;
 
 // The "Digitizing" page: open a picture of a graph, pick the colour of its
 // curve, choose the output file and trace the colour column by column.
@@ -15,7 +15,7 @@ class DigitizingPage : public QWidget
     Q_OBJECT
 
 public:
-    DigitizingPage(PlotwrightState &state, UserDialogs &dialogs, QWidget *parent = nullptr);
+    DigitizingPage(PlotwrightState &state, Dialogs &dialogs, QWidget *parent = nullptr);
 
     void ToolButton1Click();   // Open picture
     void Image1MouseDown(const QPoint &pixel);
@@ -27,7 +27,7 @@ private:
     void showSwatch(QRgb color);
 
     PlotwrightState &m_state;
-    UserDialogs &m_dialogs;
+    Dialogs &m_dialogs;
     QAction *ToolButton1;
     QAction *ToolButton3;
     QAction *ToolButton4;

@@ -3,11 +3,11 @@
 #include "drawingarea.h"
 #include "picturetrace.h"
 #include "toolbar.h"
-#include "userdialogs.h"
+#include "dialogs.h"
 
 #include <QVBoxLayout>
 
-DrawingPage::DrawingPage(UserDialogs &dialogs, QWidget *parent)
+DrawingPage::DrawingPage(Dialogs &dialogs, QWidget *parent)
     : QWidget(parent)
     , m_dialogs(dialogs)
     , PaintBox1(new DrawingArea)
@@ -56,18 +56,18 @@ void DrawingPage::PaintBox1MouseUp()
 
 void DrawingPage::save1Click()
 {
-    const QString path = m_dialogs.askSaveFileName({"SaveDialog1", "Save", {"TXT (*.txt)"}, "txt"});
+    const QString path = m_dialogs.saveFileName(this, "Save", "TXT (*.txt)", "txt", nullptr);
     if (path.isEmpty())
         return;
     QString error;
     const std::vector<int> heights = plotwright::traceColumns(PaintBox1->picture(), DrawingArea::kPenColor);
     if (!plotwright::saveHeights(path, heights, &error)) {
         // The drawing stays, so another file can be chosen.
-        m_dialogs.showError(error);
+        m_dialogs.error(this, error);
         return;
     }
     save1->setEnabled(false);
-    m_dialogs.showMessage("Ready");
+    m_dialogs.message(this, "Ready");
     ToolButton8Click();
 }
 

@@ -3,7 +3,7 @@
 
 class DrawingArea;
 class QAction;
-class UserDialogs;
+class Dialogs;
 
 // The "Drawing" page: a curve drawn freehand with any mouse button, exported
 // as the height of its topmost point per column.
@@ -12,7 +12,7 @@ class DrawingPage : public QWidget
     Q_OBJECT
 
 public:
-    explicit DrawingPage(UserDialogs &dialogs, QWidget *parent = nullptr);
+    explicit DrawingPage(Dialogs &dialogs, QWidget *parent = nullptr);
 
     void PaintBox1MouseDown(const QPoint &point);
     void PaintBox1MouseMove(const QPoint &point);
@@ -21,7 +21,7 @@ public:
     void ToolButton8Click();   // Clear
 
 private:
-    UserDialogs &m_dialogs;
+    Dialogs &m_dialogs;
     QAction *save1;
     QAction *ToolButton8;
     DrawingArea *PaintBox1;

@@ -10,7 +10,7 @@
 #include <QScreen>
 #include <QTabWidget>
 
-TForm1::TForm1(UserDialogs &dialogs, QWidget *parent)
+TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     : QMainWindow(parent)
     , m_dialogs(dialogs)
 {

@@ -8,7 +8,7 @@ class DigitizingPage;
 class DrawingPage;
 class QTabWidget;
 class TAboutBox;
-class UserDialogs;
+class Dialogs;
 
 // Plotwright's main window: the pages "Drawing", "Digitizing" and "Creation"
 // and the menus. Every question to the user goes through the dialogs given.
@@ -17,7 +17,7 @@ class TForm1 : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit TForm1(UserDialogs &dialogs, QWidget *parent = nullptr);
+    explicit TForm1(Dialogs &dialogs, QWidget *parent = nullptr);
 
     void Close1Click();
     void Clear1Click();
@@ -26,7 +26,7 @@ public:
 private:
     void FormCreate();
 
-    UserDialogs &m_dialogs;
+    Dialogs &m_dialogs;
     PlotwrightState m_state;
     QTabWidget *m_pages = nullptr;
     DrawingPage *m_drawing = nullptr;

@@ -1,6 +1,6 @@
 #include "database.h"
+#include "dialogs.h"
 #include "mainwindow.h"
-#include "scripteddialogs.h"
 
 #include <QLineEdit>
 #include <QProgressBar>
@@ -92,7 +92,7 @@ void CreationPageTest::windowLayout()
 void CreationPageTest::initialInputsDrawAndSave()
 {
     const QString path = m_dir->filePath("parabola.txt");
-    m_dialogs->fileAnswers << path;
+    m_dialogs->fileAnswers.append({path, {}});
     QTest::mouseClick(find<QPushButton>("Button1"), Qt::LeftButton);
     QCOMPARE(series()->dataCount(), 21);
     QCOMPARE(series()->data()->at(0)->key, -10.0);
@@ -102,9 +102,9 @@ void CreationPageTest::initialInputsDrawAndSave()
     QVERIFY(find<QPushButton>("Button3")->isEnabled());
 
     QTest::mouseClick(find<QPushButton>("Button3"), Qt::LeftButton);
-    QCOMPARE(m_dialogs->askedDialogs, QStringList{"SaveDialog2"});
-    QCOMPARE(m_dialogs->requests.at(0).title, QString("Save as..."));
-    QCOMPARE(m_dialogs->requests.at(0).defaultSuffix, QString("txt"));
+    QCOMPARE(m_dialogs->fileCaptions, QStringList{"Save as..."});
+    QCOMPARE(m_dialogs->fileFilters, QStringList{"TXT (*.txt)"});
+    QCOMPARE(m_dialogs->defaultSuffixes, QStringList{"txt"});
     QCOMPARE(m_dialogs->messages, QStringList{"Ready"});
     QCOMPARE(m_dialogs->errors, QStringList());
 
@@ -173,7 +173,7 @@ void CreationPageTest::savedFormulaIsTheConstructedOne()
     setInputs("x^2", "-2", "2", "1");
     find<QPushButton>("Button1")->click();
     find<QLineEdit>("Edit2")->setText("edited afterwards");
-    m_dialogs->fileAnswers << path;
+    m_dialogs->fileAnswers.append({path, {}});
     find<QPushButton>("Button3")->click();
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -199,7 +199,8 @@ void CreationPageTest::failedSaveSaysSoAndNotReady()
     const QString path = m_dir->filePath("taken.txt");
     QVERIFY(QDir(m_dir->path()).mkdir("taken.txt"));
     find<QPushButton>("Button1")->click();
-    m_dialogs->fileAnswers << QString() << path;
+    m_dialogs->fileAnswers.append({QString(), {}});
+    m_dialogs->fileAnswers.append({path, {}});
     find<QPushButton>("Button3")->click();   // cancelled: nothing happens
     QCOMPARE(m_dialogs->messages, QStringList());
     QCOMPARE(m_dialogs->errors, QStringList());

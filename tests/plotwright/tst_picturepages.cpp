@@ -1,6 +1,6 @@
 #include "database.h"
+#include "dialogs.h"
 #include "mainwindow.h"
-#include "scripteddialogs.h"
 
 #include <QAction>
 #include <QFrame>
@@ -100,9 +100,9 @@ void PicturePagesTest::strokeIsExported()
     QVERIFY(enabled("ToolButton8"));
 
     const QString path = m_dir->filePath("drawn.txt");
-    m_dialogs->fileAnswers << path;
+    m_dialogs->fileAnswers.append({path, {}});
     find<QAction>("save1")->trigger();
-    QCOMPARE(m_dialogs->askedDialogs, QStringList{"SaveDialog1"});
+    QCOMPARE(m_dialogs->fileCaptions, QStringList{"Save"});
     QCOMPARE(m_dialogs->messages, QStringList{"Ready"});
     const int height = find<QWidget>("PaintBox1")->height();
     QByteArray expected = "drawn.txt\r\n";
@@ -116,7 +116,7 @@ void PicturePagesTest::strokeIsExported()
     QVERIFY(!enabled("save1"));
     QVERIFY(!enabled("ToolButton8"));
     find<QAction>("save1")->setEnabled(true);
-    m_dialogs->fileAnswers << path;
+    m_dialogs->fileAnswers.append({path, {}});
     find<QAction>("save1")->trigger();
     QCOMPARE(contents(path), QByteArray("drawn.txt\r\n"));
 }
@@ -127,7 +127,7 @@ void PicturePagesTest::strokeOnTheBottomRowGivesOne()
     const int bottom = area->height() - 1;
     stroke({5, bottom}, {5, bottom - 3});
     const QString path = m_dir->filePath("bottom.txt");
-    m_dialogs->fileAnswers << path;
+    m_dialogs->fileAnswers.append({path, {}});
     find<QAction>("save1")->trigger();
     QCOMPARE(contents(path), QByteArray("bottom.txt\r\n4\r\n"));
 }
@@ -142,7 +142,7 @@ void PicturePagesTest::drawingSurvivesGrowingTheWindow()
     QCoreApplication::processEvents();
     const int height = find<QWidget>("PaintBox1")->height();
     const QString path = m_dir->filePath("kept.txt");
-    m_dialogs->fileAnswers << path;
+    m_dialogs->fileAnswers.append({path, {}});
     find<QAction>("save1")->trigger();
     QCOMPARE(contents(path), "kept.txt\r\n" + QByteArray::number(height - 3) + "\r\n");
 }
@@ -151,7 +151,7 @@ void PicturePagesTest::failedExportThenGoodOneGivesACleanFile()
 {
     QVERIFY(QDir(m_dir->path()).mkdir("taken.txt"));
     stroke({1, 1}, {1, 1});
-    m_dialogs->fileAnswers << m_dir->filePath("taken.txt");
+    m_dialogs->fileAnswers.append({m_dir->filePath("taken.txt"), {}});
     find<QAction>("save1")->trigger();
     QCOMPARE(m_dialogs->messages, QStringList());
     QCOMPARE(m_dialogs->errors.size(), 1);
@@ -159,7 +159,7 @@ void PicturePagesTest::failedExportThenGoodOneGivesACleanFile()
     QVERIFY(enabled("save1"));   // the drawing is still there
 
     const QString path = m_dir->filePath("good.txt");
-    m_dialogs->fileAnswers << path;
+    m_dialogs->fileAnswers.append({path, {}});
     find<QAction>("save1")->trigger();
     const int height = find<QWidget>("PaintBox1")->height();
     QCOMPARE(contents(path), "good.txt\r\n" + QByteArray::number(height - 1) + "\r\n");
@@ -174,9 +174,9 @@ void PicturePagesTest::digitizingStates()
     };
     QCOMPARE(state(), (QList<bool>{false, false, false, false}));
 
-    m_dialogs->fileAnswers << makeChart();
+    m_dialogs->fileAnswers.append({makeChart(), {}});
     find<QAction>("ToolButton1")->trigger();
-    QCOMPARE(m_dialogs->requests.last().filters.first(), QString("Bitmap file (*.bmp)"));
+    QCOMPARE(m_dialogs->fileFilters.last(), QString("Bitmap file (*.bmp);;PNG picture (*.png)"));
     QCOMPARE(m_dialogs->messages.last(),
              QString("Choose the color that will be adopted for the color chart(click the mouse on the color)"));
     QCOMPARE(state(), (QList<bool>{true, false, true, true}));
@@ -188,7 +188,7 @@ void PicturePagesTest::digitizingStates()
     QCOMPARE(find<QFrame>("Panel1")->palette().color(QPalette::Window), QColor(0, 0, 255));
 
     const QString path = m_dir->filePath("sine.txt");
-    m_dialogs->fileAnswers << path;
+    m_dialogs->fileAnswers.append({path, {}});
     find<QAction>("ToolButton3")->trigger();
     QCOMPARE(state(), (QList<bool>{true, true, true, true}));
     QVERIFY(!QFile::exists(path));   // nothing is written yet
@@ -209,7 +209,7 @@ void PicturePagesTest::digitizingStates()
     QCOMPARE(m_dialogs->messages.last(), QString("Ready"));
     QCOMPARE(m_dialogs->messages.count("Ready"), 1);
 
-    m_dialogs->fileAnswers << makeChart();
+    m_dialogs->fileAnswers.append({makeChart(), {}});
     find<QAction>("ToolButton1")->trigger();
     find<QAction>("ToolButton9")->trigger();
     QCOMPARE(state(), (QList<bool>{false, false, true, false}));
@@ -219,7 +219,7 @@ void PicturePagesTest::digitizingStates()
 void PicturePagesTest::clickOutsideThePicturePicksNothing()
 {
     find<QTabWidget>("PageControl1")->setCurrentIndex(1);
-    m_dialogs->fileAnswers << makeChart();
+    m_dialogs->fileAnswers.append({makeChart(), {}});
     find<QAction>("ToolButton1")->trigger();
     QWidget *image = find<QWidget>("Image1");
     QTest::mouseClick(image, Qt::LeftButton, Qt::NoModifier, QPoint(50, 10));
@@ -228,7 +228,7 @@ void PicturePagesTest::clickOutsideThePicturePicksNothing()
     QCOMPARE(find<QFrame>("Panel1")->palette().color(QPalette::Window), QColor(0, 0, 255));
 
     const QString path = m_dir->filePath("out.txt");
-    m_dialogs->fileAnswers << path;
+    m_dialogs->fileAnswers.append({path, {}});
     find<QAction>("ToolButton3")->trigger();
     find<QAction>("ToolButton4")->trigger();
     QCOMPARE(contents(path).count("\r\n"), 201);
@@ -242,7 +242,7 @@ void PicturePagesTest::badPictureLeavesThePageAsItWas()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("BM not really");
     file.close();
-    m_dialogs->fileAnswers << bad;
+    m_dialogs->fileAnswers.append({bad, {}});
     find<QAction>("ToolButton1")->trigger();
     QCOMPARE(m_dialogs->errors.size(), 1);
     QVERIFY(m_dialogs->errors.at(0).contains(bad));
@@ -253,7 +253,7 @@ void PicturePagesTest::badPictureLeavesThePageAsItWas()
 void PicturePagesTest::editClearOnCreationClearsDigitizing()
 {
     find<QTabWidget>("PageControl1")->setCurrentIndex(1);
-    m_dialogs->fileAnswers << makeChart();
+    m_dialogs->fileAnswers.append({makeChart(), {}});
     find<QAction>("ToolButton1")->trigger();
     find<QTabWidget>("PageControl1")->setCurrentIndex(2);
     find<QAction>("Clear1")->trigger();
@@ -267,7 +267,7 @@ void PicturePagesTest::editClearOnCreationClearsDigitizing()
     QVERIFY(!enabled("save1"));
     const QString path = m_dir->filePath("empty.txt");
     find<QAction>("save1")->setEnabled(true);
-    m_dialogs->fileAnswers << path;
+    m_dialogs->fileAnswers.append({path, {}});
     find<QAction>("save1")->trigger();
     QCOMPARE(contents(path), QByteArray("empty.txt\r\n"));
 }
