@@ -27,6 +27,17 @@ std::vector<unsigned char> ZipParts::read(std::string_view name) const
     std::vector<unsigned char> bytes;
     if (!m_archive->read_file_entry(name, bytes))
         throw orcus::zip_error("part '" + std::string(name) + "' cannot be unpacked");
-    bytes.push_back(0);
+    // Every part read is XML, which ends with the ">" of a tag. The parser
+    // of orcus 0.17 reads past the end of a part cut off inside a tag, so
+    // such a part is refused here.
+    // orcus ends the bytes with a zero of its own.
+    while (!bytes.empty() && bytes.back() == 0)
+        bytes.pop_back();
+    auto last = bytes.rbegin();
+    while (last != bytes.rend() && (*last == ' ' || *last == '\t' || *last == '\r' || *last == '\n'))
+        ++last;
+    if (last == bytes.rend() || *last != '>')
+        throw orcus::zip_error("part '" + std::string(name) + "' is cut short");
+    bytes.insert(bytes.end(), kPartPadding, '<');
     return bytes;
 }

@@ -13,6 +13,8 @@ class zip_archive_stream_blob;
 
 // The parts of a workbook's zip container, unpacked one at a time. Only for
 // containers that passed inspectZip(), whose figures bound every part.
+constexpr size_t kPartPadding = 16;
+
 class ZipParts
 {
 public:
@@ -21,11 +23,12 @@ public:
     ~ZipParts();
 
     bool has(std::string_view name) const;
-    // The part's bytes and then one zero byte, which is not part of it: the
-    // XML parser of orcus 0.17 reads one character past the end of a part
-    // that stops inside a tag, and the zero ends it there. partText() gives
-    // the part alone. Throws orcus::zip_error when the part is missing or
-    // cannot be unpacked.
+    // The part's bytes and then kPartPadding bytes "<", which are not part
+    // of it. The XML parser of orcus 0.17 reads a character or two past the
+    // end of a part that stops inside a tag or a quoted value; there it
+    // finds "<", where no name may begin, and stops with an error. partText()
+    // gives the part alone. Throws orcus::zip_error when the part is
+    // missing, cannot be unpacked or does not end as XML does, with a ">".
     std::vector<unsigned char> read(std::string_view name) const;
 
 private:
@@ -36,7 +39,7 @@ private:
 // The text of a part that read() gave.
 inline std::string_view partText(const std::vector<unsigned char> &part)
 {
-    return std::string_view(reinterpret_cast<const char *>(part.data()), part.size() - 1);
+    return std::string_view(reinterpret_cast<const char *>(part.data()), part.size() - kPartPadding);
 }
 
 // True when an XML element or attribute is in the namespace with this URI.

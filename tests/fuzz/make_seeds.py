@@ -5,6 +5,8 @@
 - fuzz_xlsx: small workbooks shaped as Excel and libxlsxwriter write them,
   with the parts stored, not deflated, so that the fuzzer's changes reach the
   XML readers instead of failing in the inflater.
+- fuzz_bitmap: small pictures of the BMP kinds digitizing is given
+  (24-bit, 32-bit, 8-bit with a palette, run-length coded, 1-bit).
 - fuzz_ods: the .ods fixtures of tests/spreadsheet/fixtures repacked the same
   way (stored parts), plus the fixtures as they are.
 
@@ -13,6 +15,7 @@ Run from this folder: python3 make_seeds.py
 import pathlib
 import re
 import shutil
+import struct
 import zipfile
 
 HERE = pathlib.Path(__file__).resolve().parent
@@ -94,6 +97,32 @@ def ods():
                     z.writestr(item.filename, source.read(item.filename))
 
 
+def bmp(width, height, bits, rows, palette=b"", compression=0):
+    """rows: the pixel rows bottom-up, each already padded to 4 bytes."""
+    pixels = b"".join(rows)
+    offset = 14 + 40 + len(palette)
+    header = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, compression, len(pixels), 2835, 2835,
+                       len(palette) // 4, 0)
+    return header + info + palette + pixels
+
+
+def bitmaps():
+    out = CORPUS / "fuzz_bitmap"
+    out.mkdir(parents=True, exist_ok=True)
+    black, white, red = b"\0\0\0", b"\xff\xff\xff", b"\0\0\xff"
+    row24 = lambda pixels: b"".join(pixels) + b"\0" * ((4 - len(pixels) * 3 % 4) % 4)
+    (out / "curve_24bit.bmp").write_bytes(bmp(4, 3, 24, [row24([white, black, white, red]),
+                                                         row24([black, white, white, white]),
+                                                         row24([white, white, black, white])]))
+    (out / "curve_32bit.bmp").write_bytes(bmp(2, 2, 32, [black + b"\0" + white + b"\0", white + b"\0" + black + b"\0"]))
+    palette = b"\0\0\0\0" + b"\xff\xff\xff\0"
+    (out / "palette_8bit.bmp").write_bytes(bmp(3, 2, 8, [b"\x01\x00\x01\0", b"\x00\x01\x01\0"], palette))
+    (out / "rle8.bmp").write_bytes(bmp(4, 2, 8, [b"\x04\x01\x00\x00", b"\x02\x00\x02\x01\x00\x01"], palette, 1))
+    (out / "mono_1bit.bmp").write_bytes(bmp(8, 2, 1, [b"\xa5\0\0\0", b"\x5a\0\0\0"], palette))
+
+
 formulas()
+bitmaps()
 xlsx()
 ods()
