@@ -280,7 +280,6 @@ void PhaseView::Button5Click()
         m_Timer2.start();
     } else {
         m_charts->plot(0, m_charts->pointCount());
-        m_charts->finish();
         m_charts->requestReplot();
         endConstruction();
     }
@@ -314,7 +313,6 @@ void PhaseView::Timer2Timer()
     if (last) {
         m_animating = false;
         m_Timer2.stop();
-        m_charts->finish();
         endConstruction();
     }
     if (!m_animatingSpline)
@@ -351,7 +349,6 @@ void PhaseView::Button4Click()
     m_animating = false;
     m_Timer2.stop();
     m_charts->clearSeries();
-    m_charts->finish();
     trajectory()->setName(QStringLiteral(" "));
     m_charts->setAxisNames(QString(), QString());
     m_charts->setLegends(QString(), QString());
@@ -367,10 +364,9 @@ void PhaseView::abortAnimation()
 void PhaseView::clearPortrait()
 {
     abortAnimation();
-    trajectory()->clearPoints();
+    m_charts->clearPortrait();
     trajectory()->setName(QStringLiteral(" "));
     m_charts->setAxisNames(QString(), QString());
-    m_charts->requestReplot();
 }
 
 void PhaseView::setLegendVisible(bool visible)

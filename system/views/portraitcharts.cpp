@@ -158,9 +158,9 @@ void PortraitCharts::setLegends(const QString &red, const QString &blue)
 
 void PortraitCharts::start(PortraitCurves curves, double timeAxisMaximum)
 {
-    m_curves = std::move(curves);
     clearSeries();
-    m_trajectory->reserve(m_curves.count());
+    m_curves = std::move(curves);
+    m_trajectory->setPoints(PortraitPoints{m_curves.x, m_curves.y, m_curves.xMaxAbs, m_curves.yMaxAbs});
     m_timeChart->xAxis->setRange(0, timeAxisMaximum);
 }
 
@@ -169,10 +169,7 @@ void PortraitCharts::plot(size_t from, size_t to)
     const size_t end = std::min(to, m_curves.count());
     if (from >= end)
         return;
-    const double *x = m_curves.x.data();
-    const double *y = m_curves.y.data();
-    for (size_t k = from; k < end; ++k)
-        m_trajectory->append(QPointF(tvl::Normir(x, k, m_curves.xMaxAbs), tvl::Normir(y, k, m_curves.yMaxAbs)));
+    m_trajectory->showPoints(end);
     // Whether the time chart gets a point is decided point by point.
     if (m_timeChartShown) {
         addTimePoints(m_red, m_curves.x, m_curves.xMax, m_curves.xMin, from, end);
@@ -185,18 +182,18 @@ size_t PortraitCharts::pointCount() const
     return m_curves.count();
 }
 
-void PortraitCharts::finish()
+void PortraitCharts::clearPortrait()
 {
-    // The curves are needed only while points remain to be drawn.
+    m_trajectory->clearPoints();
     m_curves = PortraitCurves();
+    requestReplot();
 }
 
 void PortraitCharts::clearSeries()
 {
-    m_trajectory->clearPoints();
+    clearPortrait();
     m_red->data()->clear();
     m_blue->data()->clear();
-    requestReplot();
 }
 
 void PortraitCharts::requestReplot()

@@ -63,15 +63,17 @@ public:
     void setAxisNames(const QString &vertical, const QString &horizontal);
     void setLegends(const QString &red, const QString &blue);
 
-    // Takes the curves of a new construction and empties all three series.
+    // Empties all three series and takes the curves of a new construction,
+    // which the portrait shows as long as it is drawn.
     // timeAxisMaximum: the time chart's bottom axis ends there.
     void start(PortraitCurves curves, double timeAxisMaximum);
-    // Points k = from ... to-1 (clipped to the curves) onto the portrait and,
-    // while the time chart is shown, onto its two curves.
+    // Points k = from ... to-1 (clipped to the curves), the next ones after
+    // those plotted so far, onto the portrait and, while the time chart is
+    // shown, onto its two curves.
     void plot(size_t from, size_t to);
     size_t pointCount() const;
-    // Drops the curves once every point is drawn; the drawing stays.
-    void finish();
+    // Empties the portrait and lets go of its curves; the time chart stays.
+    void clearPortrait();
     // Empties the three series.
     void clearSeries();
 

@@ -309,7 +309,6 @@ void PseudoPhaseView::Button6Click()
         m_Timer3.start();
     } else {
         m_charts->plot(0, points);
-        m_charts->finish();
         m_charts->requestReplot();
         endConstruction();
     }
@@ -344,7 +343,6 @@ void PseudoPhaseView::Timer3Timer()
     if (last) {
         m_animating = false;
         m_Timer3.stop();
-        m_charts->finish();
         endConstruction();
     }
     if (!m_animatingSpline)
@@ -385,7 +383,6 @@ void PseudoPhaseView::Button7Click()
     m_Button8->setText(runningPauseCaption(m_Button8->text()));
     endConstruction();
     m_charts->clearSeries();
-    m_charts->finish();
     m_charts->setLegends(QString(), QString());
 }
 
@@ -397,9 +394,8 @@ void PseudoPhaseView::abortAnimation()
 void PseudoPhaseView::clearPortrait()
 {
     abortAnimation();
-    trajectory()->clearPoints();
+    m_charts->clearPortrait();
     trajectory()->setName(QStringLiteral(" "));
-    m_charts->requestReplot();
 }
 
 void PseudoPhaseView::setLegendVisible(bool visible)

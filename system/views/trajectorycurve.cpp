@@ -10,19 +10,29 @@ TrajectoryCurve::TrajectoryCurve(QCPAxis *keyAxis, QCPAxis *valueAxis)
     setAntialiased(false);
 }
 
-void TrajectoryCurve::clearPoints()
+void TrajectoryCurve::setPoints(const PortraitPoints &points)
 {
-    m_points.clear();
-    m_points.shrink_to_fit();
+    m_points = points;
+    m_shown = 0;
     m_rasterValid = false;
     m_rasterCount = 0;
+}
+
+void TrajectoryCurve::showPoints(size_t count)
+{
+    m_shown = std::min(count, m_points.size());
+}
+
+void TrajectoryCurve::clearPoints()
+{
+    setPoints(PortraitPoints());
 }
 
 void TrajectoryCurve::draw(QCPPainter *painter)
 {
     QCPAxis *key = mKeyAxis.data();
     QCPAxis *value = mValueAxis.data();
-    if (m_points.empty() || !key || !value || mPen.style() == Qt::NoPen)
+    if (m_shown == 0 || !key || !value || mPen.style() == Qt::NoPen)
         return;
 
     // Draw in the device's pixels (a picture export or print may scale the
@@ -57,9 +67,9 @@ void TrajectoryCurve::draw(QCPPainter *painter)
         m_rasterCount = 0;
         m_rasterValid = true;
     }
-    if (m_rasterCount < m_points.size()) {
-        m_raster.append(std::span<const QPointF>(m_points).subspan(m_rasterCount));
-        m_rasterCount = m_points.size();
+    if (m_rasterCount < m_shown) {
+        m_raster.append(m_points, m_rasterCount, m_shown);
+        m_rasterCount = m_shown;
     }
 
     const QRect &pixels = m_raster.mapping().pixels;

@@ -1,8 +1,13 @@
 #include "trajectoryraster.h"
 
+#include "tvl.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -12,6 +17,9 @@ __extension__ typedef __int128 Wide;
 constexpr double kPixelLimit = 1e15;
 // Below this, products of two coordinate differences fit 64 bits.
 constexpr int64_t kNarrow = int64_t(1) << 30;
+// Runs of points this long are walked in pieces on several threads.
+constexpr size_t kPiecePoints = size_t(1) << 20;
+constexpr unsigned kMostThreads = 8;
 
 int64_t pixelIndex(double devicePixel)
 {
@@ -38,6 +46,11 @@ Int roundedQuotient(Int numerator, Int denominator)
 
 } // namespace
 
+QPointF PortraitPoints::at(size_t k) const
+{
+    return QPointF(tvl::Normir(x.data(), k, xMaxAbs), tvl::Normir(y.data(), k, yMaxAbs));
+}
+
 void TrajectoryRaster::reset(const RasterMapping &mapping)
 {
     m_mapping = mapping;
@@ -49,8 +62,7 @@ void TrajectoryRaster::reset(const RasterMapping &mapping)
     m_colour = qPremultiply(mapping.colour);
     m_width = m_image.width();
     m_height = m_image.height();
-    m_hasLast = false;
-    m_steps = 0;
+    m_walk = Walk();
     const int reach = m_mapping.penWidth;
     m_left = int64_t(mapping.pixels.left()) - reach;
     m_right = int64_t(mapping.pixels.right()) + reach;
@@ -58,55 +70,109 @@ void TrajectoryRaster::reset(const RasterMapping &mapping)
     m_bottom = int64_t(mapping.pixels.bottom()) + reach;
 }
 
-void TrajectoryRaster::append(std::span<const QPointF> points)
+bool TrajectoryRaster::pixelOf(const QPointF &point, int64_t *x, int64_t *y) const
 {
+    const double px = point.x() * m_mapping.xScale + m_mapping.xOffset;
+    const double py = point.y() * m_mapping.yScale + m_mapping.yOffset;
+    if (std::isnan(px) || std::isnan(py))
+        return false;
+    *x = pixelIndex(px);
+    *y = pixelIndex(py);
+    return true;
+}
+
+void TrajectoryRaster::append(const PortraitPoints &points, size_t from, size_t to)
+{
+    to = std::min(to, points.size());
+    if (from >= to)
+        return;
     m_bits = reinterpret_cast<QRgb *>(m_image.bits());
     m_stride = m_image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const size_t count = to - from;
+    const unsigned threads = std::min<unsigned>({kMostThreads, std::max(1u, std::thread::hardware_concurrency()),
+                                                 unsigned(std::max<size_t>(1, count / kPiecePoints))});
+    if (threads <= 1) {
+        m_walk = walk(points, from, to, m_walk);
+        return;
+    }
+    const size_t piece = (count + threads - 1) / threads;
+    std::vector<Walk> ends(threads);
+    std::vector<std::thread> workers;
+    workers.reserve(threads);
+    for (unsigned t = 0; t < threads; ++t) {
+        const size_t first = std::min(to, from + t * piece);
+        const size_t last = std::min(to, first + piece);
+        workers.emplace_back([this, &points, from, first, last, t, &ends] {
+            // A piece starts where the one before it ends: at the point before its first.
+            const Walk start = first == from ? m_walk : standingBefore(points, first, m_walk);
+            ends[t] = walk(points, first, last, Walk{start.hasLast, start.lastX, start.lastY, 0});
+        });
+    }
+    for (std::thread &worker : workers)
+        worker.join();
+    size_t steps = m_walk.steps;
+    for (const Walk &end : ends)
+        steps += end.steps;
+    m_walk = ends.back();
+    m_walk.steps = steps;
+}
+
+TrajectoryRaster::Walk TrajectoryRaster::standingBefore(const PortraitPoints &points, size_t index,
+                                                        Walk from) const
+{
+    for (size_t i = index; i > 0; --i) {
+        int64_t x, y;
+        if (pixelOf(points.at(i - 1), &x, &y))
+            return Walk{true, x, y, from.steps};
+    }
+    return from;
+}
+
+TrajectoryRaster::Walk TrajectoryRaster::walk(const PortraitPoints &points, size_t first, size_t last,
+                                              Walk from) const
+{
     // The loop runs over every point of the trajectory: its state stays in locals.
-    const double xScale = m_mapping.xScale, xOffset = m_mapping.xOffset;
-    const double yScale = m_mapping.yScale, yOffset = m_mapping.yOffset;
     const int64_t left = m_mapping.pixels.left(), top = m_mapping.pixels.top();
     const bool thin = m_mapping.penWidth == 1;
-    int64_t lastX = m_lastX, lastY = m_lastY;
-    bool hasLast = m_hasLast;
-    size_t steps = m_steps;
-    for (const QPointF &point : points) {
-        const double px = point.x() * xScale + xOffset;
-        const double py = point.y() * yScale + yOffset;
-        if (std::isnan(px) || std::isnan(py))
+    Walk at = from;
+    for (size_t k = first; k < last; ++k) {
+        int64_t x, y;
+        if (!pixelOf(points.at(k), &x, &y))
             continue;
-        const int64_t x = pixelIndex(px);
-        const int64_t y = pixelIndex(py);
-        const int64_t dx = x - lastX;
-        const int64_t dy = y - lastY;
-        if (hasLast && uint64_t(dx + 1) <= 2 && uint64_t(dy + 1) <= 2) {
+        const int64_t dx = x - at.lastX;
+        const int64_t dy = y - at.lastY;
+        if (at.hasLast && uint64_t(dx + 1) <= 2 && uint64_t(dy + 1) <= 2) {
             // Dense trajectories stay in their pixel or step to a neighbour,
             // whose line is that neighbour alone. Lighting it again costs less
             // than asking whether it moved.
-            steps += (dx | dy) != 0;
-            const uint64_t column = uint64_t(x - left);
-            const uint64_t row = uint64_t(y - top);
-            if (!thin)
+            at.steps += (dx | dy) != 0;
+            if (thin)
+                light(x - left, y - top);
+            else
                 stamp(x, y);
-            else if (column < uint64_t(m_width) && row < uint64_t(m_height))
-                m_bits[qsizetype(row) * m_stride + qsizetype(column)] = m_colour;
-        } else if (!hasLast) {
-            hasLast = true;
+        } else if (!at.hasLast) {
+            at.hasLast = true;
             stampLine(x, y, x, y);
         } else {
-            stampLine(lastX, lastY, x, y);
-            ++steps;
+            stampLine(at.lastX, at.lastY, x, y);
+            ++at.steps;
         }
-        lastX = x;
-        lastY = y;
+        at.lastX = x;
+        at.lastY = y;
     }
-    m_lastX = lastX;
-    m_lastY = lastY;
-    m_hasLast = hasLast;
-    m_steps = steps;
+    return at;
 }
 
-void TrajectoryRaster::stampLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
+void TrajectoryRaster::light(int64_t column, int64_t row) const
+{
+    if (uint64_t(column) < uint64_t(m_width) && uint64_t(row) < uint64_t(m_height)) {
+        // Pieces walked at once may light one pixel together: all with one colour.
+        std::atomic_ref<QRgb>(m_bits[qsizetype(row) * m_stride + qsizetype(column)])
+            .store(m_colour, std::memory_order_relaxed);
+    }
+}
+
+void TrajectoryRaster::stampLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const
 {
     const int64_t dx = x1 - x0;
     const int64_t dy = y1 - y0;
@@ -126,10 +192,12 @@ void TrajectoryRaster::stampLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
     auto put = [&](int64_t step, int64_t other) {
         if (other < minorLow || other > minorHigh)
             return;
-        if (alongX)
-            stamp(step, other);
+        const int64_t x = alongX ? step : other;
+        const int64_t y = alongX ? other : step;
+        if (m_mapping.penWidth == 1)
+            light(x - m_mapping.pixels.left(), y - m_mapping.pixels.top());
         else
-            stamp(other, step);
+            stamp(x, y);
     };
     if (major == 0) {
         put(first, minorFrom);
@@ -164,22 +232,13 @@ void TrajectoryRaster::stampLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
     }
 }
 
-void TrajectoryRaster::stamp(int64_t x, int64_t y)
+void TrajectoryRaster::stamp(int64_t x, int64_t y) const
 {
     const int width = m_mapping.penWidth;
-    if (width == 1) {
-        const int64_t column = x - m_mapping.pixels.left();
-        const int64_t row = y - m_mapping.pixels.top();
-        if (column >= 0 && row >= 0 && column < m_width && row < m_height)
-            m_bits[row * m_stride + column] = m_colour;
-        return;
-    }
     const int64_t left = x - (width - 1) / 2 - m_mapping.pixels.left();
     const int64_t top = y - (width - 1) / 2 - m_mapping.pixels.top();
-    const int64_t right = std::min<int64_t>(left + width, m_width);
-    const int64_t bottom = std::min<int64_t>(top + width, m_height);
-    for (int64_t row = std::max<int64_t>(top, 0); row < bottom; ++row) {
-        for (int64_t column = std::max<int64_t>(left, 0); column < right; ++column)
-            m_bits[row * m_stride + column] = m_colour;
+    for (int64_t row = top; row < top + width; ++row) {
+        for (int64_t column = left; column < left + width; ++column)
+            light(column, row);
     }
 }

@@ -3,6 +3,7 @@
 #include <QPointF>
 #include <QRect>
 #include <QRgb>
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
@@ -19,7 +20,10 @@
 //   steps inside one pixel     ........   nothing new to light
 //   steps far outside          only the part over the picture is walked
 //
-// Appending is O(points added + pixels lit); memory is the picture's.
+// Appending is O(points added + pixels lit); memory is the picture's. A long
+// run of points (a whole trajectory after a zoom) is walked in pieces on
+// several threads at once, each piece starting from the point before it;
+// all of them only light pixels of one colour, so the picture is the same.
 
 struct RasterMapping
 {
@@ -35,6 +39,19 @@ struct RasterMapping
     bool operator==(const RasterMapping &) const = default;
 };
 
+// The points of a portrait: point k is (x[k], y[k]) with each curve scaled by
+// its largest magnitude (tvl::Normir), so that both lie in -1 ... 1.
+struct PortraitPoints
+{
+    std::span<const double> x, y;
+    double xMaxAbs = 0.0;
+    double yMaxAbs = 0.0;
+
+    // A shorter curve ends the portrait.
+    size_t size() const { return std::min(x.size(), y.size()); }
+    QPointF at(size_t k) const;
+};
+
 class TrajectoryRaster
 {
 public:
@@ -42,19 +59,33 @@ public:
     void reset(const RasterMapping &mapping);
     const RasterMapping &mapping() const { return m_mapping; }
 
-    // Adds points in data coordinates, in trajectory order, drawing the steps
-    // to them. A point with a not-a-number coordinate is skipped;
-    // infinities land far outside.
-    void append(std::span<const QPointF> points);
+    // Adds points from ... to-1 of the trajectory, drawing the steps to them.
+    // A point with a not-a-number coordinate is skipped; infinities land far
+    // outside.
+    void append(const PortraitPoints &points, size_t from, size_t to);
 
     // The picture, ARGB premultiplied, covering mapping().pixels.
     const QImage &image() const { return m_image; }
     // Steps that moved to another pixel: the line's size once reduced.
-    size_t steps() const { return m_steps; }
+    size_t steps() const { return m_walk.steps; }
 
 private:
-    void stampLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
-    void stamp(int64_t x, int64_t y);
+    // Where a walk along the trajectory stands.
+    struct Walk
+    {
+        bool hasLast = false;
+        int64_t lastX = 0;
+        int64_t lastY = 0;
+        size_t steps = 0;
+    };
+    bool pixelOf(const QPointF &point, int64_t *x, int64_t *y) const;
+    // Draws the steps from where walk stands through points first ... last-1.
+    Walk walk(const PortraitPoints &points, size_t first, size_t last, Walk from) const;
+    // The walk that stands at the last readable point before index, or from.
+    Walk standingBefore(const PortraitPoints &points, size_t index, Walk from) const;
+    void stampLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const;
+    void stamp(int64_t x, int64_t y) const;
+    void light(int64_t column, int64_t row) const;
 
     RasterMapping m_mapping;
     QImage m_image;
@@ -63,10 +94,7 @@ private:
     int64_t m_width = 0;      // of m_image
     int64_t m_height = 0;
     QRgb m_colour = 0;
-    bool m_hasLast = false;
-    int64_t m_lastX = 0;
-    int64_t m_lastY = 0;
-    size_t m_steps = 0;
+    Walk m_walk;
     // The pixels a stamp can reach, in device pixels: the picture widened by the pen.
     int64_t m_left = 0, m_right = 0, m_top = 0, m_bottom = 0;
 };

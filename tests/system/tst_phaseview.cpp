@@ -79,11 +79,11 @@ struct PhaseFixture : WindowFixture
     }
 };
 
-double largestMagnitude(std::span<const QPointF> points, bool vertical)
+double largestMagnitude(const TrajectoryCurve *line, bool vertical)
 {
     double largest = 0;
-    for (const QPointF &p : points)
-        largest = std::max(largest, std::abs(vertical ? p.y() : p.x()));
+    for (size_t k = 0; k < line->pointCount(); ++k)
+        largest = std::max(largest, std::abs(vertical ? line->point(k).y() : line->point(k).x()));
     return largest;
 }
 
@@ -156,8 +156,8 @@ void PhaseViewTest::constructs()
     QCOMPARE(f.text("Label32"), "U max= " + numberformat::format(rawMax));
     QCOMPARE(f.text("Label33"), QStringLiteral("d(U)"));
     // Each curve is scaled by its own largest magnitude into -1 ... 1.
-    QCOMPARE(largestMagnitude(f.view().trajectory()->points(), false), 1.0);
-    QCOMPARE(largestMagnitude(f.view().trajectory()->points(), true), 1.0);
+    QCOMPARE(largestMagnitude(f.view().trajectory(), false), 1.0);
+    QCOMPARE(largestMagnitude(f.view().trajectory(), true), 1.0);
 
     int peak = 0;
     for (const QList<QVariant> &change : progress)

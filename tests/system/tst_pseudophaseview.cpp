@@ -176,8 +176,8 @@ void PseudoPhaseViewTest::sameColumnLiesOnTheDiagonal()
     f.view().setTimeChartVisible(true);
     f.construct();
     QCOMPARE(f.points(), size_t(50));
-    for (const QPointF &p : f.view().trajectory()->points())
-        QCOMPARE(p.x(), p.y());
+    for (size_t k = 0; k < f.points(); ++k)
+        QCOMPARE(f.view().trajectory()->point(k).x(), f.view().trajectory()->point(k).y());
     for (int i = 0; i < 50; ++i)
         QCOMPARE(f.timeSeries(0)->data()->at(i)->value, f.timeSeries(1)->data()->at(i)->value);
 }

@@ -24,6 +24,20 @@ RasterMapping squareMapping(double zoom, double cx = 0, double cy = 0, int penWi
     return m;
 }
 
+// The points as the two curves of a portrait whose largest magnitudes are 1.
+struct Curves
+{
+    std::vector<double> x, y;
+    explicit Curves(const std::vector<QPointF> &points)
+    {
+        for (const QPointF &p : points) {
+            x.push_back(p.x());
+            y.push_back(p.y());
+        }
+    }
+    PortraitPoints points() const { return PortraitPoints{x, y, 1.0, 1.0}; }
+};
+
 int64_t pixelOf(double v)
 {
     return int64_t(std::floor(v));
@@ -118,6 +132,8 @@ std::vector<QPointF> shape(int which)
         return spiral(200000, 12);
     case 1:
         return noisyStrokes(2000);
+    case 3:
+        return spiral(3000000, 40); // long enough to be walked in pieces
     default:
         return randomWalk(20000, 0.05);
     }
@@ -160,6 +176,7 @@ void TrajectoryRasterTest::lightsThePixelsOfEveryStep_data()
         // Zoomed: most steps lie outside, some far outside.
         QTest::newRow("spiral zoomed" + suffix) << 0 << 8.0 << pen << 0;
         QTest::newRow("random walk zoomed" + suffix) << 2 << 300.0 << pen << 37;
+        QTest::newRow("long spiral" + suffix) << 3 << 1.5 << pen << 0;
     }
 }
 
@@ -173,13 +190,10 @@ void TrajectoryRasterTest::lightsThePixelsOfEveryStep()
     const RasterMapping mapping = squareMapping(zoom, 0.3, -0.2, penWidth);
     TrajectoryRaster raster;
     raster.reset(mapping);
-    const std::span<const QPointF> all(points);
-    if (chunk == 0) {
-        raster.append(all);
-    } else {
-        for (size_t from = 0; from < points.size(); from += size_t(chunk))
-            raster.append(all.subspan(from, std::min(size_t(chunk), points.size() - from)));
-    }
+    const Curves curves(points);
+    const size_t step = chunk == 0 ? points.size() : size_t(chunk);
+    for (size_t from = 0; from < points.size(); from += step)
+        raster.append(curves.points(), from, from + step);
     QCOMPARE(raster.image(), drawEveryStep(points, mapping));
     QVERIFY(litPixels(raster.image()) > 0);
 }
@@ -192,7 +206,7 @@ void TrajectoryRasterTest::drawsTheFigureAPainterDraws()
     const RasterMapping mapping = squareMapping(1.0);
     TrajectoryRaster raster;
     raster.reset(mapping);
-    raster.append(points);
+    raster.append(Curves(points).points(), 0, points.size());
     QImage painted(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
     painted.fill(Qt::transparent);
     QPolygonF line;
@@ -223,7 +237,7 @@ void TrajectoryRasterTest::countsOnlyStepsBetweenPixels()
     }
     TrajectoryRaster raster;
     raster.reset(squareMapping(1.0));
-    raster.append(circle);
+    raster.append(Curves(circle).points(), 0, circle.size());
     // About 1200 steps: its travel along x plus its travel along y, in pixels.
     QVERIFY2(raster.steps() <= 1250, qPrintable(QString::number(raster.steps())));
     QVERIFY(litPixels(raster.image()) > 700);
@@ -235,8 +249,8 @@ void TrajectoryRasterTest::farPointsStillCrossTheView()
     // crosses the picture along its diagonal, pixel (x, 300 - x).
     TrajectoryRaster raster;
     raster.reset(squareMapping(1e8));
-    const std::vector<QPointF> points{{-0.5, -0.5}, {0.5, 0.5}};
-    raster.append(points);
+    const Curves step(std::vector<QPointF>{{-0.5, -0.5}, {0.5, 0.5}});
+    raster.append(step.points(), 0, 2);
     QCOMPARE(litPixels(raster.image()), kSize - 1);
     for (int x : {1, 150, kSize - 1})
         QCOMPARE(qAlpha(raster.image().pixel(x, kSize - x)), 255);
@@ -246,11 +260,10 @@ void TrajectoryRasterTest::singleAndUnreadablePoints()
 {
     TrajectoryRaster raster;
     raster.reset(squareMapping(1.0));
-    const std::vector<QPointF> one{{0.0, 0.0}};
-    raster.append(one);
+    const Curves points(std::vector<QPointF>{{0.0, 0.0}, {std::nan(""), 0.5}, {0.5, 0.0}});
+    raster.append(points.points(), 0, 1);
     QCOMPARE(litPixels(raster.image()), 1);
-    const std::vector<QPointF> more{{std::nan(""), 0.5}, {0.5, 0.0}};
-    raster.append(more);
+    raster.append(points.points(), 1, 3);
     QCOMPARE(raster.steps(), size_t(1));
     QCOMPARE(litPixels(raster.image()), 75 + 1);
 }
