@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <memory>
 #include <qcustomplot.h>
 
@@ -103,12 +104,16 @@ void BM_AnimationFrame(benchmark::State &state)
     w.view().consGraphClick();
     for (size_t i = 0; i < drawnBefore; ++i)
         w.view().Timer1Timer();
+    double tickSeconds = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         for (int tick = 0; tick < 16; ++tick)
             w.view().Timer1Timer();
+        tickSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         w.paint();
     }
     state.counters["points/s"] = benchmark::Counter(16.0 * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["ms of ticks/frame"] = 1000.0 * tickSeconds / double(state.iterations());
     executeAction(w.window->actions().AbortAction);
 }
 BENCHMARK(BM_AnimationFrame)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -48,15 +48,34 @@ void PyramidGraph::getOptimizedLineData(QVector<QCPGraphData> *lineData,
     }
 
     const auto valueAt = [&first](size_t i) { return (first + i)->value; };
+    const double spacing = ((end - 1)->key - begin->key) / double(to - from - 1);
     lineData->clear();
     lineData->reserve(int(4 * pixelSpan + 16));
     size_t i = from;
     while (i < to) {
         // Points i ... j-1 fall into the pixel column of point i.
         const double column = std::floor(keys->coordToPixel((first + i)->key));
-        const size_t j = size_t(std::partition_point(first + i + 1, first + to, [&](const QCPGraphData &p) {
-                                    return std::floor(keys->coordToPixel(p.key)) <= column;
-                                }) - first);
+        // The first point past the column: guessed from the mean spacing (exact
+        // for evenly spaced keys, as every view's are), searched by key when the
+        // guess is far off, then settled by the pixel rule itself, so that
+        // float rounding at the edge cannot move a point.
+        const double edge = keys->pixelToCoord(column + 1);
+        const auto pastEdge = [&](size_t k) { return std::floor(keys->coordToPixel((first + k)->key)) > column; };
+        size_t j = std::clamp(i + 1 + size_t(std::max(0.0, (edge - (first + i)->key) / spacing)), i + 1, to);
+        const auto settle = [&](size_t limit) {
+            size_t steps = 0;
+            while (j > i + 1 && pastEdge(j - 1) && steps++ < limit)
+                --j;
+            while (j < to && !pastEdge(j) && steps++ < limit)
+                ++j;
+            return steps <= limit;
+        };
+        if (!settle(64)) {
+            j = size_t(std::lower_bound(first + i + 1, first + to, edge,
+                                        [](const QCPGraphData &p, double key) { return p.key < key; })
+                       - first);
+            settle(to);
+        }
         // The column's first, lowest, highest and last points, in their order.
         lineData->append(*(first + i));
         if (j - i > 2) {
