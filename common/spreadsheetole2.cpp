@@ -11,6 +11,7 @@ constexpr uint64_t kHeaderDifatEntries = 109;
 constexpr uint32_t kEndOfChain = 0xFFFFFFFEu;
 constexpr uint32_t kLastRegularSector = 0xFFFFFFFAu;
 constexpr uint16_t kMaxNameBytes = 64; // 31 UTF-16 characters and the terminating zero
+constexpr uint8_t kUnusedEntry = 0;
 
 uint16_t read16(const char *p)
 {
@@ -49,6 +50,9 @@ QString inspectOle2Directory(QByteArrayView bytes)
     // the chain of further lists (DIFAT) names.
     std::vector<uint32_t> fatSectors;
     const uint32_t fatSectorCount = read32(base + 0x2C);
+    // The library allocates the table by this count before reading it.
+    if (fatSectorCount > sectorCount)
+        return damaged("its allocation table is larger than the file");
     for (uint64_t i = 0; i < kHeaderDifatEntries && fatSectors.size() < fatSectorCount; ++i)
         fatSectors.push_back(read32(base + 0x4C + 4 * i));
     uint32_t difat = read32(base + 0x44);
@@ -80,8 +84,17 @@ QString inspectOle2Directory(QByteArrayView bytes)
         if (!directory || walked > sectorCount || sector >= next.size())
             return damaged("its directory chain is broken");
         for (uint64_t k = 0; k < sectorSize; k += kEntrySize) {
-            if (read16(directory + k + 0x40) > kMaxNameBytes)
+            const char *entry = directory + k;
+            if (read16(entry + 0x40) > kMaxNameBytes)
                 return damaged("a directory entry declares a name longer than 31 characters");
+            // The library allocates a stream by its declared size before
+            // reading it, and no stream holds more than the file. (Only the
+            // low half of the size counts in files of 512-byte sectors.)
+            const uint8_t type = uint8_t(entry[0x42]);
+            const uint64_t streamSize = shift == 9 ? read32(entry + 0x78)
+                                                   : read32(entry + 0x78) | (uint64_t(read32(entry + 0x7C)) << 32);
+            if (type != kUnusedEntry && streamSize > size)
+                return damaged("a stream is declared larger than the file");
         }
         sector = next[sector];
     }

@@ -1,0 +1,19 @@
+#!/bin/sh
+# Replays every fuzz corpus and runs each fuzz target for a fixed number of
+# runs from a fixed seed (tests/fuzz/CMakeLists.txt), in the build of
+# scripts/sanitize.sh, which it builds first when needed.
+#
+# For a longer search of one target, run it by hand, e.g.
+#   build-sanitize/bin/fuzz_database -max_total_time=600 -max_len=4096 \
+#       /tmp/new-inputs tests/fuzz/corpus/fuzz_database
+# and add each input it reports to the corpus once the fault is fixed.
+set -eu
+cd "$(dirname "$0")/.."
+. scripts/sanitizer-env.sh
+if [ ! -f build-sanitize/CMakeCache.txt ]; then
+    CC=clang CXX=clang++ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 \
+        -DTARVELO_FUZZ=ON -DTARVELO_BUILD_BENCH=OFF >/dev/null
+fi
+cmake --build build-sanitize -j"$(nproc)"
+# Each fuzzer is one process on one core.
+ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)" -L fuzz
