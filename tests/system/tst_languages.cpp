@@ -1,6 +1,7 @@
 #include "aboutbox.h"
 #include "optionsfixture.h"
 #include "scheduleview.h"
+#include "textfile.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -192,6 +193,7 @@ private slots:
     void noStoredLanguageCountsAsEnglish();
     void fileDialogsTakeTheirTitles();
     void noSwitchWhileAViewAnimates();
+    void pauseCaptionOtherThanPauza();
 };
 
 void LanguagesTest::englishRussianEnglish()
@@ -352,6 +354,30 @@ void LanguagesTest::noSwitchWhileAViewAnimates()
     executeAction(f.w.action("AbortAction"));
     QCOMPARE(pause->text(), QStringLiteral("Пауза"));
     QVERIFY(f.options().languageGroup()->isEnabled());
+}
+
+void LanguagesTest::pauseCaptionOtherThanPauza()
+{
+    OptionsFixture f;
+    const QString russian = f.languageFile(QStringLiteral("Rus.ln"));
+    QStringList lines = *textfile::readLines(russian, nullptr);
+    lines[7] = QStringLiteral("Стоп");
+    QVERIFY(textfile::writeLines(russian, lines, nullptr));
+    f.window().FormCreate({f.w.writeDataBase(QStringLiteral("run.tsdb"), {signalColumn(QStringLiteral("A"), 40)})});
+    f.window().FormShow();
+    f.option("RadioButton4")->click();
+    f.main<QCheckBox>("CheckBox1")->setChecked(true);
+    f.main<QPushButton>("consGraph")->click();
+    QAction *pause = f.w.action("SSAction");
+    QCOMPARE(pause->text(), QStringLiteral("Стоп"));
+    executeAction(pause); // pauses
+    QCOMPARE(pause->text(), QStringLiteral("Стоп"));
+    executeAction(pause); // resumes
+    QCOMPARE(pause->text(), QStringLiteral("Стоп"));
+    QVERIFY(f.window().scheduleView().isAnimating());
+    executeAction(f.w.action("AbortAction"));
+    QCOMPARE(pause->text(), QStringLiteral("Стоп"));
+    QVERIFY(!f.window().scheduleView().isAnimating());
 }
 
 QTEST_MAIN(LanguagesTest)

@@ -98,6 +98,8 @@ private slots:
     void controlEffects_data();
     void controlEffects();
     void hidingTheToolBarRelaysTheTabs();
+    void schedulesPropertiesWidenTheFiveCharts();
+    void pairStoredBothFalseIsFatAfterTheNextClose();
     void fatPortraitBoxesMirrorTheLineType_data();
     void fatPortraitBoxesMirrorTheLineType();
     void optionsActionShowsTheWindowModally();
@@ -374,6 +376,39 @@ void OptionsWindowTest::hidingTheToolBarRelaysTheTabs()
     const QWidget *five = f.main<QWidget>("TabSheet5");
     QCOMPARE(f.main<QWidget>("Chart4")->height(), five->height() / 5);
     QCOMPARE(f.main<QWidget>("Chart8")->width(), five->width() - 204);
+}
+
+void OptionsWindowTest::schedulesPropertiesWidenTheFiveCharts()
+{
+    OptionsFixture f;
+    f.window().show();
+    const int width = f.main<QWidget>("Chart6")->width();
+    f.option("CheckBox6")->click();
+    for (const char *name : {"Chart4", "Chart5", "Chart6", "Chart7", "Chart8"}) {
+        QCOMPARE(f.main<QWidget>(name)->x(), 139);
+        QCOMPARE(f.main<QWidget>(name)->width(), width + 65);
+    }
+    f.option("CheckBox6")->click();
+    QCOMPARE(f.main<QWidget>("Chart6")->x(), 204);
+    QCOMPARE(f.main<QWidget>("Chart6")->width(), width);
+}
+
+void OptionsWindowTest::pairStoredBothFalseIsFatAfterTheNextClose()
+{
+    OptionsFixture f;
+    f.settings.writeStore(completeStore().replace("PPLineTypeThin=1", "PPLineTypeThin=0"));
+    f.window().FormShow();
+    QVERIFY(!f.option("RadioButton5")->isChecked());
+    QVERIFY(!f.option("RadioButton6")->isChecked());
+    QCOMPARE(probe(f, QStringLiteral("phaseWidth")), QVariant(1));
+    f.window().FormClose();
+
+    OptionsFixture next;
+    QFile::copy(f.settings.storePath(), next.settings.storePath());
+    next.window().FormShow();
+    QVERIFY(next.option("RadioButton6")->isChecked());
+    QCOMPARE(probe(next, QStringLiteral("phaseWidth")), QVariant(2));
+    QVERIFY(next.main("CheckBox4")->isChecked());
 }
 
 void OptionsWindowTest::fatPortraitBoxesMirrorTheLineType_data()
