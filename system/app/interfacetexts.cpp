@@ -149,6 +149,49 @@ QString *dialogTitle(SystemState::FileDialogTitles *titles, const QString &name)
     return nullptr;
 }
 
+// The caption a control shows (see TextSlot::Caption); empty for other objects.
+QString captionOf(const QObject *control)
+{
+    if (auto *action = qobject_cast<const QAction *>(control))
+        return action->text();
+    if (auto *menu = qobject_cast<const QMenu *>(control))
+        return menu->title();
+    if (auto *group = qobject_cast<const QGroupBox *>(control))
+        return group->title();
+    if (auto *button = qobject_cast<const QAbstractButton *>(control))
+        return button->text();
+    if (auto *label = qobject_cast<const QLabel *>(control))
+        return label->text();
+    if (auto *widget = qobject_cast<const QWidget *>(control)) {
+        if (QTabWidget *tabs = tabsOf(widget))
+            return tabs->tabText(tabs->indexOf(const_cast<QWidget *>(widget)));
+        if (widget->isWindow())
+            return widget->windowTitle();
+    }
+    return QString();
+}
+
+// Replaces the caption.
+void setCaption(QObject *control, const QString &text)
+{
+    if (auto *action = qobject_cast<QAction *>(control))
+        action->setText(text);
+    else if (auto *menu = qobject_cast<QMenu *>(control))
+        menu->setTitle(text);
+    else if (auto *group = qobject_cast<QGroupBox *>(control))
+        group->setTitle(text);
+    else if (auto *button = qobject_cast<QAbstractButton *>(control))
+        button->setText(text);
+    else if (auto *label = qobject_cast<QLabel *>(control))
+        label->setText(text);
+    else if (auto *widget = qobject_cast<QWidget *>(control)) {
+        if (QTabWidget *tabs = tabsOf(widget))
+            tabs->setTabText(tabs->indexOf(widget), text);
+        else if (widget->isWindow())
+            widget->setWindowTitle(withoutAccelerators(text));
+    }
+}
+
 class Texts
 {
 public:
@@ -205,47 +248,6 @@ private:
 };
 
 } // namespace
-
-QString captionOf(const QObject *control)
-{
-    if (auto *action = qobject_cast<const QAction *>(control))
-        return action->text();
-    if (auto *menu = qobject_cast<const QMenu *>(control))
-        return menu->title();
-    if (auto *group = qobject_cast<const QGroupBox *>(control))
-        return group->title();
-    if (auto *button = qobject_cast<const QAbstractButton *>(control))
-        return button->text();
-    if (auto *label = qobject_cast<const QLabel *>(control))
-        return label->text();
-    if (auto *widget = qobject_cast<const QWidget *>(control)) {
-        if (QTabWidget *tabs = tabsOf(widget))
-            return tabs->tabText(tabs->indexOf(const_cast<QWidget *>(widget)));
-        if (widget->isWindow())
-            return widget->windowTitle();
-    }
-    return QString();
-}
-
-void setCaption(QObject *control, const QString &text)
-{
-    if (auto *action = qobject_cast<QAction *>(control))
-        action->setText(text);
-    else if (auto *menu = qobject_cast<QMenu *>(control))
-        menu->setTitle(text);
-    else if (auto *group = qobject_cast<QGroupBox *>(control))
-        group->setTitle(text);
-    else if (auto *button = qobject_cast<QAbstractButton *>(control))
-        button->setText(text);
-    else if (auto *label = qobject_cast<QLabel *>(control))
-        label->setText(text);
-    else if (auto *widget = qobject_cast<QWidget *>(control)) {
-        if (QTabWidget *tabs = tabsOf(widget))
-            tabs->setTabText(tabs->indexOf(widget), text);
-        else if (widget->isWindow())
-            widget->setWindowTitle(withoutAccelerators(text));
-    }
-}
 
 void applyTexts(QWidget &root, SystemState::FileDialogTitles *titles, const languagefile::Texts &texts,
                 std::span<const LineText> lines, std::span<const TakenText> takenOver)

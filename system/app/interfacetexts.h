@@ -4,7 +4,6 @@
 
 #include <span>
 
-class QObject;
 class QWidget;
 
 // Putting the texts of a language file on the windows' controls, which are
@@ -37,16 +36,11 @@ struct TakenText
     TextTarget to;
 };
 
-// The caption a control shows (see TextSlot::Caption); empty for other objects.
-QString captionOf(const QObject *control);
-// Replaces it. A window's title loses the accelerator marks, which a title
-// bar would show as they are ("&About" becomes "About", "&&" becomes "&").
-void setCaption(QObject *control, const QString &text);
-
 // Applies the lines in order and then copies the taken-over texts in order.
 // Names are looked up under root (root included); titles receives the
 // DialogTitle texts and may be null when no target is one. A name that is not
-// found is passed over.
+// found is passed over. A window's title loses the accelerator marks, which a
+// title bar would show as they are ("&About" becomes "About", "&&" "&").
 void applyTexts(QWidget &root, SystemState::FileDialogTitles *titles, const languagefile::Texts &texts,
                 std::span<const LineText> lines, std::span<const TakenText> takenOver);
 

@@ -18,8 +18,6 @@ public:
     SettingsStore();
 
     bool exists() const;
-    // The file the store lives in, for messages.
-    QString fileName() const { return m_settings.fileName(); }
 
     bool contains(const QString &name) const;
     // The value as a string. Fails with "Invalid data type for '%s'" when the
