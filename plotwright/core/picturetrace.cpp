@@ -2,11 +2,42 @@
 
 #include "textfile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QtEndian>
 #include <charconv>
+#include <cstdlib>
 
 namespace plotwright {
+
+namespace {
+
+// Qt reads a BMP whose pixel rows are cut short as a whole picture, the
+// missing rows blank, after allocating and filling all of it. An uncompressed
+// BMP must hold every row it declares; a run-length coded one's size says
+// nothing, and it is left to the reader. Called once the size is checked.
+bool isCutShortBmp(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(34);
+    if (head.size() < 34 || !head.startsWith("BM"))
+        return false;
+    const auto at32 = [&](int offset) { return qFromLittleEndian<quint32>(head.constData() + offset); };
+    const auto at16 = [&](int offset) { return qFromLittleEndian<quint16>(head.constData() + offset); };
+    constexpr quint32 kInfoHeaderSize = 40; // smaller ones (OS/2) have no compression field
+    constexpr quint32 kUncompressed = 0, kBitFields = 3;
+    if (at32(14) < kInfoHeaderSize || (at32(30) != kUncompressed && at32(30) != kBitFields))
+        return false;
+    const qint64 width = std::abs(qint64(qint32(at32(18))));
+    const qint64 height = std::abs(qint64(qint32(at32(22))));
+    const qint64 rowBytes = (width * at16(28) + 31) / 32 * 4;
+    return qint64(at32(10)) + rowBytes * height > file.size();
+}
+
+} // namespace
 
 std::vector<int> traceColumns(const QImage &picture, QRgb color)
 {
@@ -57,6 +88,8 @@ std::optional<QImage> loadPicture(const QString &path, QString *error)
         || qint64(size.width()) * size.height() > kMaxPicturePixels)
         return fail(QStringLiteral("The picture is %1 x %2 pixels; at most %3 a side and %4 million in all are read.")
                         .arg(size.width()).arg(size.height()).arg(kMaxPictureSide).arg(kMaxPicturePixels / 1000000));
+    if (reader.format() == "bmp" && isCutShortBmp(path))
+        return fail(QStringLiteral("The picture is cut short: the file holds fewer pixel rows than it declares."));
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return fail(readerReason());
