@@ -31,6 +31,9 @@ DigitizingPage::DigitizingPage(PlotwrightState &state, Dialogs &dialogs, QWidget
     Panel1->setFrameShape(QFrame::Panel);
     Panel1->setFrameShadow(QFrame::Sunken);
     Panel1->setAutoFillBackground(true);
+    // Inside a tool bar a widget fills with the bar's Button colour unless it
+    // names its own role, and the swatch would stay grey whatever was picked.
+    Panel1->setBackgroundRole(QPalette::Window);
     bar->addWidget(Panel1);
     showSwatch(qRgb(255, 255, 255));
     ToolButton3->setEnabled(false);

@@ -36,6 +36,7 @@ private:
     bool enabled(const char *action) const { return find<QAction>(action)->isEnabled(); }
     void stroke(const QPoint &from, const QPoint &to);
     QByteArray contents(const QString &path) const;
+    QColor shownSwatch() const;
     QString makeChart();
 
     ScriptedDialogs *m_dialogs = nullptr;
@@ -66,6 +67,13 @@ void PicturePagesTest::stroke(const QPoint &from, const QPoint &to)
     QTest::mouseMove(area, (from + to) / 2);
     QTest::mouseMove(area, to);
     QTest::mouseRelease(area, Qt::RightButton, Qt::NoModifier, to);
+}
+
+// The colour the swatch shows on screen, not only the one its palette holds.
+QColor PicturePagesTest::shownSwatch() const
+{
+    QWidget *swatch = find<QFrame>("Panel1");
+    return swatch->grab().toImage().pixelColor(swatch->rect().center());
 }
 
 QByteArray PicturePagesTest::contents(const QString &path) const
@@ -173,6 +181,7 @@ void PicturePagesTest::digitizingStates()
                            find<QWidget>("Image1")->isVisibleTo(m_window)};
     };
     QCOMPARE(state(), (QList<bool>{false, false, false, false}));
+    QCOMPARE(shownSwatch(), QColor(Qt::white));
 
     m_dialogs->fileAnswers.append({makeChart(), {}});
     find<QAction>("ToolButton1")->trigger();
@@ -183,9 +192,9 @@ void PicturePagesTest::digitizingStates()
 
     // The axis first, then the curve's colour.
     QTest::mouseClick(find<QWidget>("Image1"), Qt::LeftButton, Qt::NoModifier, QPoint(10, 50));
-    QCOMPARE(find<QFrame>("Panel1")->palette().color(QPalette::Window), QColor(0, 0, 0));
+    QCOMPARE(shownSwatch(), QColor(0, 0, 0));
     QTest::mouseClick(find<QWidget>("Image1"), Qt::LeftButton, Qt::NoModifier, QPoint(50, 10));
-    QCOMPARE(find<QFrame>("Panel1")->palette().color(QPalette::Window), QColor(0, 0, 255));
+    QCOMPARE(shownSwatch(), QColor(0, 0, 255));
 
     const QString path = m_dir->filePath("sine.txt");
     m_dialogs->fileAnswers.append({path, {}});
@@ -213,7 +222,7 @@ void PicturePagesTest::digitizingStates()
     find<QAction>("ToolButton1")->trigger();
     find<QAction>("ToolButton9")->trigger();
     QCOMPARE(state(), (QList<bool>{false, false, true, false}));
-    QCOMPARE(find<QFrame>("Panel1")->palette().color(QPalette::Window), QColor(Qt::white));
+    QCOMPARE(shownSwatch(), QColor(Qt::white));
 }
 
 void PicturePagesTest::clickOutsideThePicturePicksNothing()
@@ -225,7 +234,7 @@ void PicturePagesTest::clickOutsideThePicturePicksNothing()
     QTest::mouseClick(image, Qt::LeftButton, Qt::NoModifier, QPoint(50, 10));
     QVERIFY(image->width() > 200);
     QTest::mouseClick(image, Qt::LeftButton, Qt::NoModifier, QPoint(image->width() - 2, 10));
-    QCOMPARE(find<QFrame>("Panel1")->palette().color(QPalette::Window), QColor(0, 0, 255));
+    QCOMPARE(shownSwatch(), QColor(0, 0, 255));
 
     const QString path = m_dir->filePath("out.txt");
     m_dialogs->fileAnswers.append({path, {}});
