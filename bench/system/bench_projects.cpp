@@ -1,0 +1,98 @@
+#include "benchdata.h"
+#include "dialogs.h"
+#include "mainwindow.h"
+#include "projectfile.h"
+#include "scheduleview.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+// A project of a 10-column x 1,000,000-row table with six LSM graphs: the
+// save, the reading of the file, and the open with its replay.
+
+namespace {
+
+constexpr size_t kRows = 1000000;
+
+struct Project
+{
+    QTemporaryDir folder;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<MainWindow> window;
+    QString path;
+
+    Project()
+    {
+        const QString table = folder.filePath(QStringLiteral("bench.tsdb"));
+        QString error;
+        if (!writeBenchDataBase(table, 10, kRows, &error))
+            qFatal("%s", qPrintable(error));
+        window = std::make_unique<MainWindow>(dialogs, folder.path());
+        window->FormCreate({table});
+        for (long long column = 1; column <= 6; ++column)
+            window->scheduleView().replayRecord({column, 2, 0, 7, 0});
+        path = folder.filePath(QStringLiteral("bench.tsp"));
+    }
+    bool save(QString *error)
+    {
+        const SystemState &state = window->state();
+        return writeProjectFile(path, {window->table(), state.ProjectLog, {}, {}}, error);
+    }
+};
+
+Project &project()
+{
+    static Project *shared = new Project; // built once, kept to the process's end
+    return *shared;
+}
+
+void BM_SaveProject(benchmark::State &state)
+{
+    Project &p = project();
+    QString error;
+    for (auto _ : state) {
+        if (!p.save(&error))
+            state.SkipWithError(qPrintable(error));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * QFileInfo(p.path).size());
+}
+BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
+
+void BM_ReadProject(benchmark::State &state)
+{
+    Project &p = project();
+    QString error;
+    p.save(&error);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readProjectFile(p.path, &error));
+    state.SetBytesProcessed(int64_t(state.iterations()) * QFileInfo(p.path).size());
+}
+BENCHMARK(BM_ReadProject)->Unit(benchmark::kMillisecond);
+
+void BM_OpenProjectWithReplay(benchmark::State &state)
+{
+    Project &p = project();
+    QString error;
+    p.save(&error);
+    for (auto _ : state) {
+        p.dialogs.fileAnswers.append({p.path, {}});
+        p.window->actions().OpenProjectAction->trigger();
+    }
+    state.counters["graphs"] = p.window->state().SeriesSlot;
+}
+BENCHMARK(BM_OpenProjectWithReplay)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
