@@ -3,7 +3,25 @@
 #include "numberformat.h"
 #include "tvl.h"
 
+#include <algorithm>
 #include <string>
+
+namespace {
+
+// A garbage cell is shown, not dumped: a message box or a console line stays
+// readable whatever a cell holds (a damaged file can put megabytes in one).
+QString shownCell(std::string_view text)
+{
+    constexpr qsizetype kShownCharacters = 80;
+    QString shown = QString::fromUtf8(text.data(), qsizetype(std::min<size_t>(text.size(), 4 * kShownCharacters)));
+    if (shown.size() > kShownCharacters || text.size() > size_t(4 * kShownCharacters)) {
+        shown.truncate(kShownCharacters);
+        shown += QStringLiteral("...");
+    }
+    return shown;
+}
+
+} // namespace
 
 QString noNumberInColumnMessage()
 {
@@ -36,8 +54,7 @@ ColumnExtraction CM(const Table &table, std::ptrdiff_t column)
         value = numberformat::parse(cellText);
         if (!value) {
             result.status = ColumnExtraction::Status::NotANumber;
-            result.message = numberformat::invalidNumberMessage(
-                QString::fromUtf8(cellText.data(), qsizetype(cellText.size())));
+            result.message = numberformat::invalidNumberMessage(shownCell(cellText));
             result.samples.clear();
             return result;
         }
