@@ -77,15 +77,20 @@ void reportDrawn(benchmark::State &state)
     state.counters["drawn"] = double(line->drawnPointCount());
 }
 
-// Construct (extraction, smoothing, scaling) to the first paint.
+// Construct (extraction, smoothing, scaling) to the first paint: 0 LSM,
+// 1 spline, 2 spline with the two curves against time shown under the portrait.
 void BM_PhaseConstructToFirstPaint(benchmark::State &state)
 {
     const bool spline = state.range(0) != 0;
+    const bool timeChart = state.range(0) == 2;
     window().choose(spline);
+    window().phase().setTimeChartVisible(timeChart);
     for (auto _ : state)
         window().constructAndPaint();
     reportDrawn(state);
-    state.SetLabel(spline ? "spline, 50 M points" : "LSM degree 7");
+    window().phase().setTimeChartVisible(false);
+    state.SetLabel(spline ? (timeChart ? "spline, 50 M points, time chart shown" : "spline, 50 M points")
+                          : "LSM degree 7");
 }
 
 // A full replot with the reduction cached.
@@ -118,7 +123,7 @@ void BM_PhaseZoom(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_PhaseConstructToFirstPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PhaseConstructToFirstPaint)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PhaseRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PhaseZoom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(4);
 

@@ -6,6 +6,7 @@
 #include "dialogs.h"
 #include "numberformat.h"
 #include "pausecaption.h"
+#include "pyramidgraph.h"
 #include "tvl.h"
 #include "updown.h"
 #include "windowlayout.h"
@@ -154,7 +155,7 @@ void FiveSchedulesView::buildControls()
         chart->yAxis->grid()->setPen(QPen(QColor(160, 160, 160), 0, Qt::DashLine));
         chart->xAxis->grid()->setPen(QPen(QColor(160, 160, 160), 0, Qt::DashLine));
         chart->yAxis->ticker()->setTickCount(4);
-        QCPGraph *series = chart->addGraph();
+        auto *series = new PyramidGraph(chart->xAxis, chart->yAxis);
         series->setPen(QPen(kColours[k], 1));
         m_charts[k] = chart;
         m_series[k] = series;
@@ -261,6 +262,7 @@ void FiveSchedulesView::g5abort()
 {
     for (size_t k = 0; k < kCharts; ++k) {
         m_nameLabels[k]->clear();
+        m_nameLabels[k]->setToolTip(QString());
         m_maxLabels[k]->clear();
     }
 }
@@ -310,8 +312,8 @@ void FiveSchedulesView::Button9Click()
 
     m_lock.engage();
     setListsAndChoicesEnabled(false);
-    for (QCPGraph *series : m_series)
-        series->data()->clear();
+    for (PyramidGraph *series : m_series)
+        series->clearPoints();
     g5abort();
     m_curves = {};
 
@@ -340,7 +342,9 @@ void FiveSchedulesView::Button9Click()
             t45e(m_Timer4);
             return;
         }
-        m_nameLabels[k]->setText(m_columnLists[k]->itemText(items[k]));
+        const QString name = m_columnLists[k]->itemText(items[k]);
+        m_nameLabels[k]->setText(name);
+        m_nameLabels[k]->setToolTip(name); // the label column is narrow
         m_maxLabels[k]->setText(numberformat::format(rawMax));
         const size_t points = m_curves[k].values.size();
         m_charts[k]->xAxis->setRange(0, double(spline ? points : n - 1));
@@ -367,15 +371,23 @@ void FiveSchedulesView::Button9Click()
     m_Button11->setEnabled(true);
 }
 
-void FiveSchedulesView::addPoints(size_t index)
+void FiveSchedulesView::addPoints(size_t from, size_t to)
 {
     for (size_t k = 0; k < kCharts; ++k) {
         const Curve &curve = m_curves[k];
         // A shorter curve stops at its own end.
-        if (index >= curve.values.size())
+        const size_t end = std::min(to, curve.values.size());
+        if (from >= end)
             continue;
-        QCPGraph *series = m_series[k];
-        series->addData(double(series->dataCount()), tvl::NormirMM(curve.values.data(), index, curve.max, curve.min));
+        PyramidGraph *series = m_series[k];
+        QVector<QCPGraphData> points;
+        points.reserve(qsizetype(end - from));
+        for (size_t i = from; i < end; ++i) {
+            // x counts the points the chart holds.
+            points.append(QCPGraphData(double(series->dataCount() + points.size()),
+                                       tvl::NormirMM(curve.values.data(), i, curve.max, curve.min)));
+        }
+        series->appendPoints(std::move(points));
     }
 }
 
@@ -387,7 +399,7 @@ void FiveSchedulesView::Timer4Timer()
     m_ProgressBar4->setValue(progressValue(index));
     m_Timer4.setInterval(m_TrackBar4->value());
     m_Label20->setText(secondsText(index / 2));
-    addPoints(index);
+    addPoints(index, index + 1);
     requestReplot();
     if (index + 1 >= m_runLength) {
         t45e(m_Timer4);
@@ -404,11 +416,10 @@ void FiveSchedulesView::Timer5Timer()
     m_ProgressBar4->setValue(progressValue(index / kSplinePointsPerInterval));
     m_Timer5.setInterval(m_TrackBar4->value());
     m_Label20->setText(secondsText(index / 100));
-    for (m_state.SubStep = 1; m_state.SubStep <= kSplinePointsPerInterval && index < m_runLength;
-         ++m_state.SubStep) {
-        addPoints(index);
-        ++index;
-    }
+    // One spline interval of every curve.
+    const size_t end = std::min(index + kSplinePointsPerInterval, m_runLength);
+    addPoints(index, end);
+    index = end;
     requestReplot();
     if (index >= m_runLength) {
         t45e(m_Timer5);
@@ -448,8 +459,8 @@ void FiveSchedulesView::Button11Click()
     t45e(m_FiveSplineMode ? m_Timer5 : m_Timer4);
     m_Button10->setText(runningPauseCaption(m_Button10->text()));
     m_ProgressBar4->setValue(0);
-    for (QCPGraph *series : m_series)
-        series->data()->clear();
+    for (PyramidGraph *series : m_series)
+        series->clearPoints();
     m_Label20->setText(secondsText(0));
     g5abort();
     replotNow();

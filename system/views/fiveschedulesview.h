@@ -8,13 +8,13 @@
 #include <vector>
 
 class QComboBox;
-class QCPGraph;
 class QCustomPlot;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QSlider;
+class PyramidGraph;
 class UpDown;
 
 // The "5 Schedules" tab: up to five columns, one per stacked chart, smoothed
@@ -50,7 +50,7 @@ public:
 
     bool isAnimating() const { return m_running; }
     QCustomPlot *chart(size_t k) const { return m_charts[k]; }
-    QCPGraph *series(size_t k) const { return m_series[k]; }
+    PyramidGraph *series(size_t k) const { return m_series[k]; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -70,8 +70,8 @@ private:
     // Builds chart k's curve from its extracted column with the chosen
     // smoothing; false, with the message shown, when the smoothing fails.
     bool graphspostr(size_t k, std::vector<double> samples);
-    // Adds point index of every curve that reaches that far.
-    void addPoints(size_t index);
+    // Adds points from ... to-1 of every curve, as far as each reaches.
+    void addPoints(size_t from, size_t to);
     // Ends the run of timer and gives back the controls.
     void t45e(QTimer &timer);
     // Empties the ten name and maximum labels.
@@ -89,7 +89,7 @@ private:
 
     std::array<QComboBox *, kCharts> m_columnLists{};
     std::array<QCustomPlot *, kCharts> m_charts{};
-    std::array<QCPGraph *, kCharts> m_series{};
+    std::array<PyramidGraph *, kCharts> m_series{};
     std::array<QLabel *, kCharts> m_nameLabels{};
     std::array<QLabel *, kCharts> m_maxLabels{};
     QRadioButton *m_RadioButton8 = nullptr;  // No

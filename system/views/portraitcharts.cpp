@@ -2,6 +2,7 @@
 
 #include "chartstyle.h"
 #include "chartzoom.h"
+#include "pyramidgraph.h"
 #include "trajectorycurve.h"
 #include "tvl.h"
 #include "windowlayout.h"
@@ -50,18 +51,17 @@ void hideTicks(QCPAxis *axis)
     axis->grid()->setVisible(false);
 }
 
-void addTimePoints(QCPGraph *series, const std::vector<double> &curve, double max, double min, size_t from,
+void addTimePoints(PyramidGraph *series, const std::vector<double> &curve, double max, double min, size_t from,
                    size_t to)
 {
-    QVector<QCPGraphData> chunk;
     for (size_t start = from; start < to; start += kTimeChunk) {
         const size_t end = std::min(to, start + kTimeChunk);
-        chunk.resize(qsizetype(end - start));
+        QVector<QCPGraphData> chunk(qsizetype(end - start));
         // The time chart counts its points: x is the next sequence number.
         double key = double(series->dataCount());
         for (size_t k = start; k < end; ++k)
             chunk[qsizetype(k - start)] = QCPGraphData(key++, tvl::NormirMM(curve.data(), k, max, min));
-        series->data()->add(chunk, true);
+        series->appendPoints(std::move(chunk));
     }
 }
 
@@ -109,10 +109,11 @@ PortraitCharts::PortraitCharts(QWidget *tab, const PortraitNames &names, const Q
     italic.setItalic(true);
     m_timeChart->yAxis->setTickLabelFont(italic);
     m_timeChart->yAxis->grid()->setPen(QPen(QColor(160, 160, 160), 0, Qt::DashLine));
-    m_red = m_timeChart->addGraph();
+    // Millions of points against time draw as the pixels they fall into.
+    m_red = new PyramidGraph(m_timeChart->xAxis, m_timeChart->yAxis);
     m_red->setObjectName(names.redSeries);
     m_red->setPen(QPen(Qt::red, 1));
-    m_blue = m_timeChart->addGraph();
+    m_blue = new PyramidGraph(m_timeChart->xAxis, m_timeChart->yAxis);
     m_blue->setObjectName(names.blueSeries);
     m_blue->setPen(QPen(Qt::blue, 1));
 
@@ -192,8 +193,8 @@ void PortraitCharts::clearPortrait()
 void PortraitCharts::clearSeries()
 {
     clearPortrait();
-    m_red->data()->clear();
-    m_blue->data()->clear();
+    m_red->clearPoints();
+    m_blue->clearPoints();
 }
 
 void PortraitCharts::requestReplot()

@@ -9,12 +9,12 @@
 class ChartZoom;
 class QCheckBox;
 class QColor;
-class QCPGraph;
 class QCPItemStraightLine;
 class QCustomPlot;
 class QGroupBox;
 class QLabel;
 class QWidget;
+class PyramidGraph;
 class TrajectoryCurve;
 
 // The objectNames of one portrait tab's charts and their companions.
@@ -108,8 +108,8 @@ private:
     QCPItemStraightLine *m_horizontalAxis = nullptr;
     ChartZoom *m_zoom = nullptr;
     QCustomPlot *m_timeChart = nullptr;
-    QCPGraph *m_red = nullptr;
-    QCPGraph *m_blue = nullptr;
+    PyramidGraph *m_red = nullptr;
+    PyramidGraph *m_blue = nullptr;
     QLabel *m_verticalName = nullptr;
     QLabel *m_horizontalName = nullptr;
     QLabel *m_redLegend = nullptr;

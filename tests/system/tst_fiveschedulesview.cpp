@@ -1,6 +1,7 @@
 #include "fiveschedulesview.h"
 #include "numberformat.h"
 #include "optionswindow.h"
+#include "pyramidgraph.h"
 #include "windowfixture.h"
 
 #include <QComboBox>
