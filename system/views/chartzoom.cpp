@@ -50,10 +50,12 @@ void ChartZoom::undoZoom()
 
 bool ChartZoom::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_chart)
+    const QEvent::Type type = event->type();
+    if (watched != m_chart
+        || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease))
         return false;
     auto *mouse = static_cast<QMouseEvent *>(event);
-    switch (event->type()) {
+    switch (type) {
     case QEvent::MouseButtonPress:
         if (mouse->button() == Qt::MiddleButton) {
             m_panning = true;
