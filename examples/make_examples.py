@@ -32,15 +32,16 @@ def number(value, decimals):
 def measurements(rng):
     """(name, values as text) per column."""
     times = [i * STEP_S for i in range(SAMPLES)]
-    period_s, decay_s = 75.0, 900.0
+    # Ten slow, well-sampled swings, so that phase portraits show a clean spiral.
+    period_s, decay_s = 200.0, 1000.0
     omega = 2 * math.pi / period_s
 
     def envelope(t):
         return math.exp(-t / decay_s)
 
-    voltage = [12.0 * envelope(t) * math.sin(omega * t) + rng.gauss(0, 0.05) for t in times]
+    voltage = [12.0 * envelope(t) * math.sin(omega * t) + rng.gauss(0, 0.001) for t in times]
     # The current lags the voltage by about a tenth of a period.
-    current = [85.0 * envelope(t) * math.sin(omega * t - 0.6) + rng.gauss(0, 0.4) for t in times]
+    current = [85.0 * envelope(t) * math.sin(omega * t - 0.6) + rng.gauss(0, 0.008) for t in times]
     temperature = []
     drift = 0.0
     for t in times:
@@ -50,8 +51,8 @@ def measurements(rng):
 
     return [
         ("Time, s", [number(t, 1) for t in times]),
-        ("Напряжение, В", [number(v, 3) for v in voltage]),
-        ("Ток, мА", [number(v, 2) for v in current]),
+        ("Напряжение, В", [number(v, 4) for v in voltage]),
+        ("Ток, мА", [number(v, 3) for v in current]),
         ("Температура, °C", [number(v, 2) for v in temperature]),
         ("Pressure, kPa", [number(v, 3) for v in pressure]),
     ]
