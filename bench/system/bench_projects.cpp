@@ -43,10 +43,13 @@ struct Project
     }
 };
 
+std::unique_ptr<Project> sharedProject; // built once; freed by main() before the application
+
 Project &project()
 {
-    static Project *shared = new Project; // built once, kept to the process's end
-    return *shared;
+    if (!sharedProject)
+        sharedProject = std::make_unique<Project>();
+    return *sharedProject;
 }
 
 void BM_SaveProject(benchmark::State &state)
@@ -94,5 +97,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    sharedProject.reset();
     return 0;
 }

@@ -76,15 +76,17 @@ void BM_ConstructSpline(benchmark::State &state) { constructAndPaint(state, "Rad
 BENCHMARK(BM_ConstructLsm)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ConstructSpline)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+std::unique_ptr<Window> sharedSplineWindow;
+
 void BM_RepaintSpline(benchmark::State &state)
 {
-    // Built once for both arguments; left to the process's end.
-    static Window &w = *[] {
-        auto *window = new Window;
-        window->choose("RadioButton2", false);
-        window->view().consGraphClick();
-        return window;
-    }();
+    // Built once for both arguments; freed by main() before the application.
+    if (!sharedSplineWindow) {
+        sharedSplineWindow = std::make_unique<Window>();
+        sharedSplineWindow->choose("RadioButton2", false);
+        sharedSplineWindow->view().consGraphClick();
+    }
+    Window &w = *sharedSplineWindow;
     const bool zoomed = state.range(0) != 0;
     QCustomPlot *chart = w.view().chart();
     chart->xAxis->setRange(zoomed ? QCPRange(0.4, 0.45) : QCPRange(0, 1));
@@ -127,5 +129,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    sharedSplineWindow.reset(); // its window and temporary folder go before the application
     return 0;
 }
