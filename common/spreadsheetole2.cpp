@@ -1,5 +1,6 @@
 #include "spreadsheetole2.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -12,6 +13,8 @@ constexpr uint32_t kEndOfChain = 0xFFFFFFFEu;
 constexpr uint32_t kLastRegularSector = 0xFFFFFFFAu;
 constexpr uint16_t kMaxNameBytes = 64; // 31 UTF-16 characters and the terminating zero
 constexpr uint8_t kUnusedEntry = 0;
+constexpr uint8_t kStreamEntry = 2;
+constexpr uint8_t kRootEntry = 5;
 
 uint16_t read16(const char *p)
 {
@@ -23,6 +26,19 @@ uint32_t read32(const char *p)
 {
     const auto *u = reinterpret_cast<const unsigned char *>(p);
     return uint32_t(u[0]) | (uint32_t(u[1]) << 8) | (uint32_t(u[2]) << 16) | (uint32_t(u[3]) << 24);
+}
+
+// True when the chain from first holds at least needed sectors, each below
+// limit and in the table, before it ends.
+bool chainHolds(const std::vector<uint32_t> &table, uint32_t first, uint64_t limit, uint64_t needed)
+{
+    uint64_t length = 0;
+    for (uint32_t sector = first; length < needed; sector = table[sector]) {
+        if (sector >= limit || sector >= table.size())
+            return false;
+        ++length;
+    }
+    return true;
 }
 
 } // namespace
@@ -78,6 +94,13 @@ QString inspectOle2Directory(QByteArrayView bytes)
 
     // Every entry of the directory chain; a chain longer than the file has
     // sectors loops.
+    struct Stream
+    {
+        bool isRoot = false;
+        uint32_t first = 0;
+        uint64_t size = 0;
+    };
+    std::vector<Stream> streams;
     uint32_t sector = read32(base + 0x30);
     for (uint64_t walked = 0; sector != kEndOfChain; ++walked) {
         const char *directory = sector <= kLastRegularSector ? sectorData(sector) : nullptr;
@@ -95,8 +118,40 @@ QString inspectOle2Directory(QByteArrayView bytes)
                                                    : read32(entry + 0x78) | (uint64_t(read32(entry + 0x7C)) << 32);
             if (type != kUnusedEntry && streamSize > size)
                 return damaged("a stream is declared larger than the file");
+            if (type == kStreamEntry || type == kRootEntry)
+                streams.push_back({type == kRootEntry, read32(entry + 0x74), streamSize});
         }
         sector = next[sector];
+    }
+
+    // The library reads each stream by following its chain for as many
+    // sectors as its size needs, without checking the chain: every chain
+    // must stay in the file and be long enough. Small streams live in
+    // 64-byte sectors of the root's stream, chained by their own table.
+    const uint64_t miniCutoff = read32(base + 0x38);
+    const uint64_t miniSectorSize = uint64_t(1) << std::min<uint16_t>(read16(base + 0x20), 12);
+    std::vector<uint32_t> miniNext;
+    uint32_t miniFat = read32(base + 0x3C);
+    for (uint64_t walked = 0; miniFat != kEndOfChain; ++walked) {
+        const char *table = miniFat <= kLastRegularSector ? sectorData(miniFat) : nullptr;
+        if (!table || walked > sectorCount || miniFat >= next.size())
+            return damaged("its table of small streams lies outside the file");
+        for (uint64_t k = 0; k < sectorSize; k += 4)
+            miniNext.push_back(read32(table + k));
+        miniFat = next[miniFat];
+    }
+    uint64_t miniSectorCount = 0;
+    for (const Stream &stream : streams) {
+        if (stream.isRoot)
+            miniSectorCount = stream.size / miniSectorSize;
+    }
+    for (const Stream &stream : streams) {
+        const bool small = !stream.isRoot && stream.size < miniCutoff;
+        const bool held = small
+            ? chainHolds(miniNext, stream.first, miniSectorCount, (stream.size + miniSectorSize - 1) / miniSectorSize)
+            : chainHolds(next, stream.first, sectorCount, (stream.size + sectorSize - 1) / sectorSize);
+        if (!held)
+            return damaged("a stream's sector chain is broken");
     }
     return QString();
 }

@@ -7,8 +7,10 @@
 // the length the entry declares into a buffer of the entry's own 64 bytes,
 // so a damaged length makes it read past that buffer; and it allocates the
 // allocation table and each stream by their declared sizes before reading
-// them. A directory with such a name, a table or stream larger than the
-// file, or a sector chain that cannot be followed never reaches it.
+// them, and follows each stream's sector chain as far as its size needs
+// without checking it. A directory with such a name, a table or stream
+// larger than the file, or a sector chain that leaves the file or ends too
+// soon never reaches it.
 //
 // bytes: the whole file. Returns an empty text when the directory is sound,
 // otherwise why not (without the file name, which the caller adds).
