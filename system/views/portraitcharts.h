@@ -51,12 +51,7 @@ public:
     PortraitCharts(QWidget *tab, const PortraitNames &names, const QColor &trajectoryColour);
 
     QCustomPlot *chart() const { return m_chart; }
-    QCustomPlot *timeChart() const { return m_timeChart; }
     TrajectoryCurve *trajectory() const { return m_trajectory; }
-    QLabel *verticalName() const { return m_verticalName; }
-    QLabel *horizontalName() const { return m_horizontalName; }
-    QLabel *redLegend() const { return m_redLegend; }
-    QLabel *blueLegend() const { return m_blueLegend; }
 
     // The names of the portrait's axes (the vertical one near its top, the
     // horizontal one above it at the left) and of the time chart's curves.
@@ -91,7 +86,6 @@ public:
     void setFatRedSchedule(bool fat);
     void setFatBlueSchedule(bool fat);
     void setTimeChartVisible(bool visible);
-    bool isTimeChartShown() const { return m_timeChartShown; }
     // Sets the "Fat portait" box without emitting fatPortraitBoxToggled.
     void setFatPortraitBox(bool fat);
 
