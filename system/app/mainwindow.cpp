@@ -223,9 +223,10 @@ QList<GraphView *> MainWindow::views() const
 
 void MainWindow::setConstructButtonsEnabled(QWidget *except, bool enabled)
 {
+    // The Schedule's Construct stays off while its chart holds six graphs.
     for (GraphView *view : views()) {
         if (view != except)
-            view->constructButton()->setEnabled(enabled);
+            view->constructButton()->setEnabled(enabled && (view != m_schedule || m_state.SeriesSlot < 6));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "columnextract.h"
 #include "dialogs.h"
 #include "numberformat.h"
+#include "pausecaption.h"
 #include "pyramidgraph.h"
 #include "ribbon3dlayer.h"
 #include "tvl.h"
@@ -531,10 +532,7 @@ void ScheduleView::AbortActionExecute()
     m_Label5->clear();
     clearSlot(m_state.SeriesSlot);
     QAction *ss = m_context.actions.SSAction;
-    if (ss->text() == u"Stop" || ss->text() == u"Start")
-        ss->setText(QStringLiteral("Stop"));
-    else if (ss->text() == u"Пауза" || ss->text() == u"Возобн.")
-        ss->setText(QStringLiteral("Пауза"));
+    ss->setText(runningPauseCaption(ss->text()));
     // The log holds only the graphs that are shown.
     if (m_animationLogged)
         removeLastLogRecord();
@@ -561,15 +559,7 @@ void ScheduleView::SSActionExecute()
     else
         m_Timer1.start();
     QAction *ss = m_context.actions.SSAction;
-    const QString caption = ss->text();
-    if (caption == u"Stop")
-        ss->setText(QStringLiteral("Start"));
-    else if (caption == u"Start")
-        ss->setText(QStringLiteral("Stop"));
-    else if (caption == u"Пауза")
-        ss->setText(QStringLiteral("Возобн."));
-    else if (caption == u"Возобн.")
-        ss->setText(QStringLiteral("Пауза"));
+    ss->setText(toggledPauseCaption(ss->text()));
 }
 
 void ScheduleView::clearSlot(int slot)
