@@ -1,5 +1,6 @@
 #include "chartoutput.h"
 
+#include <QBuffer>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPdfWriter>
@@ -40,15 +41,20 @@ QString failure(const QString &path, const QString &reason)
 bool saveChartsPicture(const QList<QCustomPlot *> &charts, const QString &path, PictureFormat format,
                        QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    auto fail = [&](const QString &reason) {
         if (error)
-            *error = failure(path, file.errorString());
+            *error = failure(path, reason);
         return false;
-    }
+    };
+    // The picture is made in memory and written in one piece: the PDF and
+    // PNG writers do not report a write the disk refuses, and the old file
+    // would be replaced by the part that was written.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     const QSize size = stackedSize(charts);
     if (format == PictureFormat::Pdf) {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         writer.setResolution(96);
         writer.setPageSize(QPageSize(QSizeF(size) * 72.0 / 96.0, QPageSize::Point));
         writer.setPageMargins(QMarginsF());
@@ -62,19 +68,22 @@ bool saveChartsPicture(const QList<QCustomPlot *> &charts, const QString &path, 
         QCPPainter painter(&image);
         paintStacked(charts, painter);
         painter.end();
-        QImageWriter writer(&file, format == PictureFormat::Bmp ? "bmp" : "png");
-        if (!writer.write(image)) {
-            file.cancelWriting();
-            if (error)
-                *error = failure(path, writer.errorString());
-            return false;
-        }
+        QImageWriter writer(&buffer, format == PictureFormat::Bmp ? "bmp" : "png");
+        if (!writer.write(image))
+            return fail(writer.errorString());
     }
-    if (!file.commit()) {
-        if (error)
-            *error = failure(path, file.errorString());
-        return false;
+
+    QSaveFile file(path);
+    // Unbuffered, so that the write fails here and not unnoticed in commit().
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail(file.errorString());
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return fail(reason);
     }
+    if (!file.commit())
+        return fail(file.errorString());
     return true;
 }
 
