@@ -55,16 +55,4 @@ double Mina(const double *values, size_t n)
     return *std::min_element(values, values + n);
 }
 
-double Normir(const double *values, size_t i, double m)
-{
-    return m == 0.0 ? 0.0 : values[i] / m;
-}
-
-double NormirMM(const double *values, size_t i, double max, double min)
-{
-    if (max == min)
-        return 0.0;
-    return 2.0 * (values[i] - min) / (max - min) - 1.0;
-}
-
 } // namespace tvl

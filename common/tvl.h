@@ -26,9 +26,16 @@ double Maxm(const double *values, size_t n);
 double Mina(const double *values, size_t n);
 
 // values[i] / m; 0 when m is 0, so a column of zeros draws on the axis.
-double Normir(const double *values, size_t i, double m);
+// Inline: the views call it for every point they draw.
+inline double Normir(const double *values, size_t i, double m)
+{
+    return m == 0.0 ? 0.0 : values[i] / m;
+}
 
 // values[i] mapped from [min, max] onto [-1, 1]; 0 when max equals min.
-double NormirMM(const double *values, size_t i, double max, double min);
+inline double NormirMM(const double *values, size_t i, double max, double min)
+{
+    return max == min ? 0.0 : 2.0 * (values[i] - min) / (max - min) - 1.0;
+}
 
 } // namespace tvl

@@ -334,17 +334,13 @@ void ScheduleView::consGraphClick()
     if (choice == Smoothing::No && samples.size() < 2) {
         failure = tooFewForChartMessage();
     } else if (choice == Smoothing::Lsm) {
-        LsmResult fit = mnk(samples, size_t(m_UpDown2->position()));
-        if (fit.ok())
-            m_state.Lsm = std::move(fit);
-        else
-            failure = fit.error;
+        // Refilled in place: a long column's arrays are allocated once, not
+        // per construction. The drawn graphs hold their own points.
+        mnk(samples, size_t(m_UpDown2->position()), m_state.Lsm);
+        failure = m_state.Lsm.error;
     } else if (choice == Smoothing::Spline) {
-        SplineResult fit = spline(samples);
-        if (fit.ok())
-            m_state.Spline = std::move(fit);
-        else
-            failure = fit.error;
+        spline(samples, m_state.Spline);
+        failure = m_state.Spline.error;
     }
     if (!failure.isEmpty()) {
         m_context.dialogs.message(m_context.window, failure);
@@ -411,9 +407,10 @@ ScheduleView::Curve ScheduleView::currentCurve() const
 
 void ScheduleView::drawPoints(size_t from, size_t to)
 {
-    QVector<QCPGraphData> points(qsizetype(to - from));
+    QVector<QCPGraphData> points;
+    points.reserve(qsizetype(to - from));
     for (size_t i = from; i < to; ++i)
-        points[qsizetype(i - from)] = QCPGraphData(double(i) / m_curve.xDivisor, tvl::Normir(m_curve.y, i, m_curve.scale));
+        points.emplace_back(double(i) / m_curve.xDivisor, tvl::Normir(m_curve.y, i, m_curve.scale));
     m_series[size_t(m_state.SeriesSlot)]->appendPoints(std::move(points));
 }
 
