@@ -30,8 +30,9 @@ QString invalidNumberMessage(const QString &text);
 QString format(double value);
 
 // The same text as format(), written as ASCII into out, which must hold at
-// least kMaxFormattedLength characters. Returns the number of characters
-// written. For writers of millions of values.
+// least kMaxFormattedLength characters. Returns the length of the text;
+// characters of out past it may have been overwritten. For writers of
+// millions of values.
 constexpr int kMaxFormattedLength = 32;
 int formatTo(char *out, double value);
 

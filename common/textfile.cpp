@@ -63,6 +63,22 @@ bool isValidUtf8(const unsigned char *p, size_t n)
     return true;
 }
 
+// True when no byte has its high bit set; eight bytes at a time, since the
+// writers add millions of short number lines.
+bool isAscii(std::string_view text)
+{
+    uint64_t highBits = 0;
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t chunk;
+        std::memcpy(&chunk, text.data() + i, 8);
+        highBits |= chunk;
+    }
+    for (; i < text.size(); ++i)
+        highBits |= static_cast<unsigned char>(text[i]);
+    return (highBits & 0x8080808080808080ull) == 0;
+}
+
 Encoding detect(std::string_view &bytes)
 {
     auto starts = [&](const char *bom, size_t n) {
@@ -225,15 +241,8 @@ std::optional<QStringList> readLines(const QString &path, QString *error)
 
 void Writer::addLine(std::string_view utf8)
 {
-    if (m_ascii) {
-        for (const char c : utf8) {
-            if (static_cast<unsigned char>(c) >= 0x80) {
-                m_ascii = false;
-                break;
-            }
-        }
-    }
-    m_utf8.append(utf8.data(), qsizetype(utf8.size()));
+    m_ascii = m_ascii && isAscii(utf8);
+    m_utf8.append(utf8);
     m_utf8.append("\r\n", 2);
 }
 
@@ -245,19 +254,22 @@ void Writer::addLine(const QString &line)
 
 bool Writer::commit(const QString &path, QString *error) const
 {
-    QByteArray bytes;
-    if (m_ascii) {
-        bytes = m_utf8;
-    } else {
+    QByteArrayView bytes(m_utf8.data(), qsizetype(m_utf8.size()));
+    QByteArray converted;
+    if (!m_ascii) {
         // A U+FEFF that begins the text is text, not a byte-order mark to drop.
         QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-        const QString text = decoder(m_utf8);
+        const QString text = decoder(bytes);
         if (cp1251::canEncode(text))
-            bytes = cp1251::encode(text);
+            converted = cp1251::encode(text);
         // Windows-1251 bytes that also form valid UTF-8 ("Рџ" is the UTF-8 of
         // "П") would be read back as UTF-8, so such a text keeps UTF-8 and a mark.
-        if (bytes.isEmpty() || isValidUtf8(reinterpret_cast<const unsigned char *>(bytes.constData()), size_t(bytes.size())))
-            bytes = QByteArray("\xEF\xBB\xBF") + m_utf8;
+        if (converted.isEmpty()
+            || isValidUtf8(reinterpret_cast<const unsigned char *>(converted.constData()), size_t(converted.size()))) {
+            converted = QByteArray("\xEF\xBB\xBF");
+            converted.append(bytes);
+        }
+        bytes = converted;
     }
 
     QSaveFile file(path);
@@ -270,7 +282,7 @@ bool Writer::commit(const QString &path, QString *error) const
     // here: a buffered one can fail in commit()'s flush and still replace the file.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(file.errorString());
-    if (file.write(bytes) != bytes.size()) {
+    if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return fail(reason);

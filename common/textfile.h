@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 // Reading and writing the suite's text files.
@@ -41,14 +42,14 @@ public:
     void addLine(std::string_view utf8);
     void addLine(const QString &line);
     // Reserves room for about this many bytes of text.
-    void reserve(qsizetype bytes) { m_utf8.reserve(bytes); }
+    void reserve(qsizetype bytes) { m_utf8.reserve(size_t(bytes)); }
 
     // Replaces the file atomically. On failure the old file is intact and
     // error names the file and the reason.
     bool commit(const QString &path, QString *error) const;
 
 private:
-    QByteArray m_utf8;
+    std::string m_utf8;
     bool m_ascii = true;
 };
 
