@@ -3,6 +3,8 @@
 #include <orcus/zip_archive.hpp>
 #include <orcus/zip_archive_stream.hpp>
 
+#include <algorithm>
+
 ZipParts::ZipParts(QByteArrayView bytes)
     : m_stream(std::make_unique<orcus::zip_archive_stream_blob>(reinterpret_cast<const uint8_t *>(bytes.data()),
                                                                  size_t(bytes.size())))
@@ -27,17 +29,15 @@ std::vector<unsigned char> ZipParts::read(std::string_view name) const
     std::vector<unsigned char> bytes;
     if (!m_archive->read_file_entry(name, bytes))
         throw orcus::zip_error("part '" + std::string(name) + "' cannot be unpacked");
-    // Every part read is XML, which ends with the ">" of a tag. The parser
-    // of orcus 0.17 reads past the end of a part cut off inside a tag, so
-    // such a part is refused here.
-    // orcus ends the bytes with a zero of its own.
-    while (!bytes.empty() && bytes.back() == 0)
-        bytes.pop_back();
-    auto last = bytes.rbegin();
-    while (last != bytes.rend() && (*last == ' ' || *last == '\t' || *last == '\r' || *last == '\n'))
-        ++last;
+    // Every part read is XML, which ends with the ">" of a tag, and orcus
+    // adds a zero of its own. The parser of orcus 0.17 reads past the end of
+    // a part cut off inside a tag, so such a part is refused here.
+    const auto last = std::find_if(bytes.rbegin(), bytes.rend(), [](unsigned char c) {
+        return c != 0 && c != ' ' && c != '\t' && c != '\r' && c != '\n';
+    });
     if (last == bytes.rend() || *last != '>')
         throw orcus::zip_error("part '" + std::string(name) + "' is cut short");
+    bytes.resize(size_t(bytes.rend() - last));
     bytes.insert(bytes.end(), kPartPadding, '<');
     return bytes;
 }

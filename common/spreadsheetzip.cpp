@@ -26,6 +26,7 @@ constexpr size_t kLocalHeaderSize = 30;
 constexpr uint16_t kEncryptedFlag = 0x0001;
 constexpr uint16_t kStored = 0;
 constexpr uint16_t kDeflated = 8;
+constexpr uint64_t kMaxDeflateRatio = 1032;
 
 struct Entry
 {
@@ -132,6 +133,12 @@ ZipInspection inspectZip(QByteArrayView bytes)
         if (unpackedTotal > kMaxUnpackedZipBytes)
             return failed(QStringLiteral("its parts unpack to more than %1 bytes, more than a workbook is read into")
                               .arg(kMaxUnpackedZipBytes));
+        // orcus allocates a part by its declared size before unpacking it,
+        // so a size that the part's data cannot produce (deflate expands at
+        // most 1032 times) would cost that memory for a file of a few bytes.
+        const uint64_t producible = entry.method == kStored ? entry.compressed : entry.compressed * kMaxDeflateRatio + 64;
+        if (entry.unpacked > producible)
+            return failed(damaged.arg(QStringLiteral("part \"%1\" declares more bytes than its data holds").arg(name)));
 
         hasContentTypes = hasContentTypes || entry.name == "[Content_Types].xml";
         hasOdsContent = hasOdsContent || entry.name == "content.xml";

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the hostile files of hostile/ that the bad-input test opens.
 
-Each is small; the test makes the large ones (a 10 MB line, a formula of
+Each is small; declared_size_beyond_data.xlsx, a fuzzer's find (a shared
+strings part of 195 bytes that declares 755 MB), is kept as found. The test makes the large ones (a 10 MB line, a formula of
 deep parentheses) itself. Run from this folder: python3 make_hostile.py
 """
 import pathlib

@@ -98,6 +98,7 @@ void BadInputTest::batchLines_data()
     exportRow("workbook: binary named .xls", "binary.xls", 1, "is not an .xlsx, .ods or .xls workbook");
     exportRow("workbook: zip bomb", "zip_bomb.xlsx", 1, "unpack to more than");
     exportRow("workbook: zip bomb with lying sizes", "zip_bomb_lying_sizes.xlsx", 1, "damaged");
+    exportRow("workbook: 755 MB declared by 195 bytes", "declared_size_beyond_data.xlsx", 1, "declares more bytes than its data holds");
     exportRow("workbook: truncated .xlsx", "truncated.xlsx", 1, "damaged");
     exportRow("workbook: truncated .xls", "truncated.xls", 1, "damaged");
 
