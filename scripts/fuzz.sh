@@ -10,10 +10,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 . scripts/sanitizer-env.sh
-if [ ! -f build-sanitize/CMakeCache.txt ]; then
-    CC=clang CXX=clang++ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 \
-        -DTARVELO_FUZZ=ON -DTARVELO_BUILD_BENCH=OFF >/dev/null
-fi
+[ -f build-sanitize/CMakeCache.txt ] || configure_checked_build
 cmake --build build-sanitize -j"$(nproc)"
 # Each fuzzer is one process on one core.
 ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)" -L fuzz

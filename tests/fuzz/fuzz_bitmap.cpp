@@ -4,6 +4,9 @@
 #include "picturetrace.h"
 
 #include <QCoreApplication>
+#include <QImageReader>
+
+constexpr qint64 kMaxFuzzedPixels = 4'000'000;
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
@@ -15,6 +18,12 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString path = inputFile(data, size, ".bmp");
+    // A large picture within the limits costs Qt's decoder time in
+    // proportion to its pixels (seconds under the sanitizers) and tells
+    // nothing new each time; the bad-input test opens such pictures.
+    const QSize declared = QImageReader(path).size();
+    if (declared.isValid() && qint64(declared.width()) * declared.height() > kMaxFuzzedPixels)
+        return 0;
     QString error;
     const std::optional<QImage> picture = plotwright::loadPicture(path, &error);
     if (!picture) {
