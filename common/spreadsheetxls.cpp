@@ -382,6 +382,10 @@ bool readXlsWorkbook(const QString &path, QByteArrayView bytes, SheetCells &cell
     }
     if (child == 0) {
         ::close(channel[0]);
+        // A fault of the library ends the child quietly, whatever handlers
+        // the program installed: the parent reports the workbook as damaged.
+        for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+            ::signal(fault, SIG_DFL);
         {
             RecordWriter out(channel[1]);
             QString reasonText;
