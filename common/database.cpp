@@ -3,6 +3,7 @@
 #include "numberformat.h"
 
 #include <charconv>
+#include <utility>
 
 namespace {
 
@@ -63,27 +64,21 @@ std::optional<size_t> parseCount(std::string_view text)
     return value;
 }
 
-bool DataBaseBodyBuilder::addLine(std::string_view line)
+void DataBaseBodyBuilder::startColumn()
 {
-    // A non-numeric line (a column name) starts the next column; the first
-    // body line never advances, so the first column starts there even
-    // without a name.
-    const bool startsColumn = !m_first && !numberformat::isNumber(line);
-    const size_t column = startsColumn ? m_column + 1 : m_column;
-    if (m_table.columnBytes(column) + line.size() > Table::kMaxColumnBytes)
-        return false;
-    if (startsColumn) {
-        m_column = column;
-        m_row = 0;
-    }
-    m_first = false;
-    m_table.setCell(m_column, m_row, line);
-    ++m_row;
-    return true;
+    // The columns of a table mostly have one length: room for a little more
+    // than the last one spares the copies of growing to it. take() frees
+    // what is left over.
+    Table::ColumnCells next;
+    next.bytes.reserve(m_column.bytes.size() + m_column.bytes.size() / 8);
+    next.ends.reserve(m_column.ends.size() + 1);
+    m_table.appendColumn(std::exchange(m_column, std::move(next)));
 }
 
 Table DataBaseBodyBuilder::take(size_t declaredColumns, size_t declaredRows)
 {
+    if (!m_column.ends.empty())
+        m_table.appendColumn(std::move(m_column));
     Table table = std::move(m_table);
     table.resize(std::max(declaredColumns, table.columnCount()), std::max(declaredRows, table.rowCount()));
     table.squeeze();
@@ -128,15 +123,13 @@ std::optional<Table> LoadDataBase(const QString &path, QString *error)
 
 std::optional<Table> LoadTextColumn(const QString &path, QString *error)
 {
-    Table table;
-    size_t row = 0;
+    Table::ColumnCells column;
     QString failure;
     const bool read = textfile::forEachLine(path, [&](std::string_view line, size_t lineNumber) {
-        if (table.columnBytes(0) + line.size() > Table::kMaxColumnBytes) {
+        if (!column.append(line)) {
             failure = columnTooLargeMessage(path, lineNumber);
             return false;
         }
-        table.setCell(0, row++, line);
         return true;
     }, error);
     if (!read)
@@ -146,6 +139,9 @@ std::optional<Table> LoadTextColumn(const QString &path, QString *error)
             *error = failure;
         return std::nullopt;
     }
+    Table table;
+    if (!column.ends.empty())
+        table.appendColumn(std::move(column));
     table.squeeze();
     return table;
 }

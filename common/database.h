@@ -1,4 +1,5 @@
 #pragma once
+#include "numberformat.h"
 #include "table.h"
 #include "textfile.h"
 
@@ -25,15 +26,23 @@ class DataBaseBodyBuilder
 public:
     // Adds the next body line. Returns false (and adds nothing) when its column
     // would hold more than Table::kMaxColumnBytes of text.
-    bool addLine(std::string_view line);
+    bool addLine(std::string_view line)
+    {
+        // A non-numeric line (a column name) starts the next column; the first
+        // body line never advances, so the first column starts there even
+        // without a name. Inline: a load calls it for every line of a file.
+        if (!numberformat::isNumber(line) && !m_column.ends.empty()) [[unlikely]]
+            startColumn();
+        return m_column.append(line);
+    }
     // The table, its dimensions the declared counts grown to hold every cell.
     Table take(size_t declaredColumns, size_t declaredRows);
 
 private:
-    Table m_table;
-    size_t m_column = 0;
-    size_t m_row = 0;
-    bool m_first = true;
+    void startColumn();
+
+    Table m_table; // the columns before the current one
+    Table::ColumnCells m_column;
 };
 
 // Cells outside the declared counts are kept and the table grows to hold

@@ -73,6 +73,12 @@ public:
         m_size = n;
     }
 
+    void reserve(size_t n)
+    {
+        if (n > m_capacity)
+            reallocate(n);
+    }
+
     void shrink_to_fit()
     {
         if (m_capacity > m_size)

@@ -8,7 +8,7 @@ void Table::resize(size_t columns, size_t rows)
     m_rowCount = std::max<size_t>(rows, 1);
     if (m_columns.size() > m_columnCount)
         m_columns.resize(m_columnCount);
-    for (Column &column : m_columns) {
+    for (ColumnCells &column : m_columns) {
         if (column.ends.size() > m_rowCount) {
             column.ends.resize(m_rowCount);
             column.bytes.resize(column.ends.back());
@@ -20,7 +20,7 @@ std::string_view Table::cellUtf8(size_t column, size_t row) const
 {
     if (column >= m_columns.size())
         return {};
-    const Column &c = m_columns[column];
+    const ColumnCells &c = m_columns[column];
     if (row >= c.ends.size())
         return {};
     const uint32_t begin = row == 0 ? 0 : c.ends[row - 1];
@@ -40,10 +40,10 @@ void Table::setCellElsewhere(size_t column, size_t row, std::string_view utf8)
     m_columnCount = std::max(m_columnCount, column + 1);
     m_rowCount = std::max(m_rowCount, row + 1);
 
-    Column &c = m_columns[column];
+    ColumnCells &c = m_columns[column];
     if (row < c.ends.size()) {
         // Out of order: rebuild the column with the new text in place.
-        Column rebuilt;
+        ColumnCells rebuilt;
         for (size_t r = 0; r < c.ends.size(); ++r) {
             const std::string_view text = r == row ? utf8 : cellUtf8(column, r);
             rebuilt.bytes.append(text.data(), text.size());
@@ -65,9 +65,16 @@ void Table::setCell(size_t column, size_t row, const QString &text)
     setCell(column, row, std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 
+void Table::appendColumn(ColumnCells &&cells)
+{
+    m_rowCount = std::max(m_rowCount, cells.ends.size());
+    m_columns.push_back(std::move(cells));
+    m_columnCount = std::max(m_columnCount, m_columns.size());
+}
+
 void Table::squeeze()
 {
-    for (Column &column : m_columns) {
+    for (ColumnCells &column : m_columns) {
         column.bytes.shrink_to_fit();
         column.ends.shrink_to_fit();
     }
@@ -75,8 +82,8 @@ void Table::squeeze()
 
 size_t Table::memoryBytes() const
 {
-    size_t bytes = m_columns.capacity() * sizeof(Column);
-    for (const Column &column : m_columns)
+    size_t bytes = m_columns.capacity() * sizeof(ColumnCells);
+    for (const ColumnCells &column : m_columns)
         bytes += column.bytes.capacity() + column.ends.capacity() * sizeof(uint32_t);
     return bytes;
 }

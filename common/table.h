@@ -38,7 +38,7 @@ public:
         if (column < m_columns.size() && row == m_columns[column].ends.size()) {
             // The next row of a column, which is how readers fill a table:
             // inline, since a load does it for every line of a file.
-            Column &c = m_columns[column];
+            ColumnCells &c = m_columns[column];
             Q_ASSERT(c.bytes.size() + utf8.size() <= kMaxColumnBytes);
             m_rowCount = std::max(m_rowCount, row + 1);
             c.bytes.append(utf8.data(), utf8.size());
@@ -52,6 +52,28 @@ public:
     // A column's cells together hold at most this many bytes of text; readers
     // check columnBytes() before they append and report a larger column.
     static constexpr size_t kMaxColumnBytes = UINT32_MAX;
+
+    // One column's cells: their texts one after another, and where each ends.
+    // Readers fill one of these and hand it over whole with appendColumn():
+    // appending to plain buffers keeps the loop over a file's lines short.
+    struct ColumnCells
+    {
+        GrowBuffer<char> bytes;
+        GrowBuffer<uint32_t> ends; // ends[r]: end of row r's text in bytes
+
+        // Appends the next row's text; false (and nothing appended) when the
+        // column would hold more than kMaxColumnBytes.
+        bool append(std::string_view utf8)
+        {
+            if (bytes.size() + utf8.size() > kMaxColumnBytes) [[unlikely]]
+                return false;
+            bytes.append(utf8.data(), utf8.size());
+            ends.push_back(uint32_t(bytes.size()));
+            return true;
+        }
+    };
+    // Adds a column after the stored ones; the dimensions grow to hold it.
+    void appendColumn(ColumnCells &&cells);
     size_t columnBytes(size_t column) const
     {
         return column < m_columns.size() ? m_columns[column].bytes.size() : 0;
@@ -76,13 +98,7 @@ private:
     // setCell() for a new column, a skipped row or a row already set.
     void setCellElsewhere(size_t column, size_t row, std::string_view utf8);
 
-    struct Column
-    {
-        GrowBuffer<char> bytes;
-        GrowBuffer<uint32_t> ends; // ends[r]: end of row r's text in bytes
-    };
-
     size_t m_columnCount = 1;
     size_t m_rowCount = 1;
-    std::vector<Column> m_columns; // only up to the last column that holds a cell
+    std::vector<ColumnCells> m_columns; // only up to the last column that holds a cell
 };

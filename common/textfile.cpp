@@ -1,8 +1,5 @@
 #include "textfile.h"
 
-#include "cp1251.h"
-
-#include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <bit>
@@ -105,55 +102,6 @@ Encoding detect(std::string_view &bytes)
         : Encoding::Windows1251;
 }
 
-// The first CR or LF at or after p, or end. Lines of a table are a few bytes
-// long, so eight bytes are tested at once instead of calling memchr twice per
-// line: a byte b of the word is a break when b ^ CR or b ^ LF is zero.
-const char *findBreak(const char *p, const char *const end)
-{
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    constexpr uint64_t kHighBits = 0x8080808080808080ull;
-    while (end - p >= 8) {
-        uint64_t word;
-        std::memcpy(&word, p, 8);
-        const uint64_t cr = word ^ (kOnes * '\r');
-        const uint64_t lf = word ^ (kOnes * '\n');
-        // The lowest set high bit marks the first zero byte exactly.
-        const uint64_t zeros = (((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf)) & kHighBits;
-        if (zeros)
-            return p + (std::countr_zero(zeros) >> 3);
-        p += 8;
-    }
-    while (p < end && *p != '\r' && *p != '\n')
-        ++p;
-    return p;
-}
-
-// Splits ASCII-compatible text at CR, LF and CR LF; a final break ends the
-// last line and starts none.
-template<typename Handle>
-bool splitLines(std::string_view text, Handle handle)
-{
-    const char *pos = text.data();
-    const char *const end = pos + text.size();
-    while (pos < end) {
-        const char *const lineEnd = findBreak(pos, end);
-        if (!handle(std::string_view(pos, size_t(lineEnd - pos))))
-            return false;
-        if (lineEnd == end)
-            break;
-        pos = lineEnd + 1;
-        if (*lineEnd == '\r' && pos < end && *pos == '\n')
-            ++pos;
-    }
-    return true;
-}
-
-QString tooLongMessage(const QString &path, size_t lineNumber)
-{
-    return QStringLiteral("File \"%1\", line %2 is longer than %3 bytes.")
-        .arg(path).arg(lineNumber).arg(kMaxLineBytes);
-}
-
 } // namespace
 
 QString cannotOpenMessage(const QString &path, const QString &reason)
@@ -161,69 +109,52 @@ QString cannotOpenMessage(const QString &path, const QString &reason)
     return QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
 }
 
-bool forEachLine(const QString &path, const LineHandler &onLine, QString *error)
+QString TextSource::tooLongMessage(size_t lineNumber) const
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    return QStringLiteral("File \"%1\", line %2 is longer than %3 bytes.")
+        .arg(m_path).arg(lineNumber).arg(kMaxLineBytes);
+}
+
+bool TextSource::open(const QString &path, QString *error)
+{
+    m_path = path;
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = cannotOpenMessage(path, file.errorString());
+            *error = cannotOpenMessage(path, m_file.errorString());
         return false;
     }
-    // Mapping keeps even a very large file out of the heap.
-    QByteArray readBuffer;
     std::string_view bytes;
-    const qint64 size = file.size();
+    const qint64 size = m_file.size();
     if (size > 0) {
-        if (uchar *mapped = file.map(0, size)) {
+        if (uchar *mapped = m_file.map(0, size)) {
             bytes = std::string_view(reinterpret_cast<const char *>(mapped), size_t(size));
         } else {
-            readBuffer = file.readAll();
-            if (file.error() != QFileDevice::NoError) {
+            m_readBuffer = m_file.readAll();
+            if (m_file.error() != QFileDevice::NoError) {
                 if (error)
-                    *error = cannotOpenMessage(path, file.errorString());
+                    *error = cannotOpenMessage(path, m_file.errorString());
                 return false;
             }
-            bytes = std::string_view(readBuffer.constData(), size_t(readBuffer.size()));
+            bytes = std::string_view(m_readBuffer.constData(), size_t(m_readBuffer.size()));
         }
     }
 
     const Encoding encoding = detect(bytes);
-    std::string decodedText;
     if (encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be) {
         QStringDecoder decoder(encoding == Encoding::Utf16Le ? QStringConverter::Utf16LE
                                                              : QStringConverter::Utf16BE);
         const QString text = decoder(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
         const QByteArray utf8 = text.toUtf8();
-        decodedText.assign(utf8.constData(), size_t(utf8.size()));
-        bytes = decodedText;
+        m_decodedText.assign(utf8.constData(), size_t(utf8.size()));
+        bytes = m_decodedText;
     } else if (encoding == Encoding::DamagedUtf8) {
         const QByteArray utf8 = QString::fromUtf8(bytes.data(), qsizetype(bytes.size())).toUtf8();
-        decodedText.assign(utf8.constData(), size_t(utf8.size()));
-        bytes = decodedText;
+        m_decodedText.assign(utf8.constData(), size_t(utf8.size()));
+        bytes = m_decodedText;
     }
-
-    size_t lineNumber = 0;
-    bool tooLong = false;
-    std::string decodedLine;
-    const bool finished = splitLines(bytes, [&](std::string_view line) {
-        ++lineNumber;
-        if (line.size() > kMaxLineBytes) {
-            tooLong = true;
-            return false;
-        }
-        if (encoding == Encoding::Windows1251) {
-            decodedLine.clear();
-            cp1251::decodeAppend(line, decodedLine);
-            return onLine(decodedLine, lineNumber);
-        }
-        return onLine(line, lineNumber);
-    });
-    if (tooLong) {
-        if (error)
-            *error = tooLongMessage(path, lineNumber);
-        return false;
-    }
-    Q_UNUSED(finished);
+    m_windows1251 = encoding == Encoding::Windows1251;
+    m_bytes = bytes;
     return true;
 }
 

@@ -1,7 +1,15 @@
 #pragma once
+#include "cp1251.h"
+
+#include <QFile>
 #include <QString>
 #include <QStringList>
-#include <functional>
+#include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,14 +28,42 @@ namespace textfile {
 // Longest line a reader accepts; a longer one is an error naming the line.
 constexpr size_t kMaxLineBytes = size_t(64) << 20;
 
-// Called with each line as UTF-8 and its number (from 1). The view is valid
-// only during the call. Return false to stop reading.
-using LineHandler = std::function<bool(std::string_view line, size_t lineNumber)>;
+// The text of one file as UTF-8, ready to be split into lines: mapped when
+// the system allows (a very large file stays out of the heap), decoded in
+// full from UTF-16 or damaged UTF-8, from Windows-1251 line by line.
+class TextSource
+{
+public:
+    // False, with a message naming the file, when it cannot be read.
+    bool open(const QString &path, QString *error);
 
-// Reads the file line by line without holding its lines. Returns false, with
-// a message that names the file (and the line, for an over-long one), when
-// the file cannot be read.
-bool forEachLine(const QString &path, const LineHandler &onLine, QString *error);
+    // Calls onLine(line, number) with each line as UTF-8 and its number (from
+    // 1); the view is valid only during the call. onLine returns false to stop
+    // reading. Returns false, with a message naming the file and the line,
+    // for a line longer than kMaxLineBytes.
+    template<typename Handler>
+    bool forEachLine(Handler &&onLine, QString *error);
+
+private:
+    QString tooLongMessage(size_t lineNumber) const;
+
+    QString m_path;
+    QFile m_file;
+    QByteArray m_readBuffer;
+    std::string m_decodedText;
+    std::string_view m_bytes;
+    bool m_windows1251 = false;
+};
+
+// Reads the file line by line without holding its lines: TextSource::open,
+// then TextSource::forEachLine. A template, so that a loader's handler is
+// inlined into the loop over millions of lines.
+template<typename Handler>
+bool forEachLine(const QString &path, Handler &&onLine, QString *error)
+{
+    TextSource source;
+    return source.open(path, error) && source.forEachLine(onLine, error);
+}
 
 // All lines of a small file (language files, project headers).
 std::optional<QStringList> readLines(const QString &path, QString *error);
@@ -55,5 +91,110 @@ private:
 
 // Writes the lines as one file through Writer.
 bool writeLines(const QString &path, const QStringList &lines, QString *error);
+
+namespace detail {
+
+// Bit i is set when p[i] is CR or LF, for the 64 bytes from p.
+inline uint64_t breakMask(const char *p)
+{
+    uint64_t mask = 0;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (int i = 0; i < 4; ++i) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
+        const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf));
+        mask |= uint64_t(uint32_t(_mm_movemask_epi8(breaks))) << (16 * i);
+    }
+#else
+    for (int i = 0; i < 64; ++i)
+        mask |= uint64_t(p[i] == '\r' || p[i] == '\n') << i;
+#endif
+    return mask;
+}
+
+// Finds the line breaks of a text in order, 64 bytes at a time. Lines of a
+// table are a few bytes long: a search per line would stop, and mispredict its
+// loop's end, every few bytes.
+class BreakFinder
+{
+public:
+    BreakFinder(const char *begin, const char *end) : m_block(begin), m_end(end) { load(); }
+
+    // The first CR or LF at or after from, or the end of the text. from never
+    // goes back: it is the text's start or just after a break found before.
+    const char *next(const char *from)
+    {
+        uint64_t ahead = aheadOf(from);
+        while (ahead == 0) {
+            m_block += 64;
+            if (m_block >= m_end)
+                return m_end;
+            load();
+            ahead = aheadOf(from);
+        }
+        return m_block + std::countr_zero(ahead);
+    }
+
+private:
+    uint64_t aheadOf(const char *from) const
+    {
+        const size_t offset = from > m_block ? size_t(from - m_block) : 0;
+        return offset < 64 ? m_mask & (~uint64_t(0) << offset) : 0;
+    }
+
+    void load()
+    {
+        if (m_end - m_block >= 64) {
+            m_mask = breakMask(m_block);
+            return;
+        }
+        // The last, short block: its bytes in a zeroed copy, so nothing past
+        // the text is read (a mapped file may end at the end of its page).
+        char last[64] = {};
+        std::memcpy(last, m_block, size_t(m_end - m_block));
+        m_mask = breakMask(last);
+    }
+
+    const char *m_block; // start of the 64 bytes that m_mask describes
+    const char *const m_end;
+    uint64_t m_mask = 0;
+};
+
+} // namespace detail
+
+template<typename Handler>
+bool TextSource::forEachLine(Handler &&onLine, QString *error)
+{
+    // CR, LF and CR LF end a line; a final break ends the last line and
+    // starts none.
+    const char *pos = m_bytes.data();
+    const char *const end = pos + m_bytes.size();
+    detail::BreakFinder breaks(pos, end);
+    std::string decodedLine;
+    for (size_t lineNumber = 1; pos < end; ++lineNumber) {
+        const char *const lineEnd = breaks.next(pos);
+        const std::string_view line(pos, size_t(lineEnd - pos));
+        if (line.size() > kMaxLineBytes) {
+            if (error)
+                *error = tooLongMessage(lineNumber);
+            return false;
+        }
+        bool goOn;
+        if (m_windows1251) {
+            decodedLine.clear();
+            cp1251::decodeAppend(line, decodedLine);
+            goOn = onLine(std::string_view(decodedLine), lineNumber);
+        } else {
+            goOn = onLine(line, lineNumber);
+        }
+        if (!goOn || lineEnd == end)
+            break;
+        pos = lineEnd + 1;
+        if (*lineEnd == '\r' && pos < end && *pos == '\n')
+            ++pos;
+    }
+    return true;
+}
 
 } // namespace textfile
