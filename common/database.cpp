@@ -89,30 +89,33 @@ std::optional<Table> LoadDataBase(const QString &path, QString *error)
 {
     DataBaseBodyBuilder body;
     size_t declared[2] = {0, 0}; // column count, row count
-    size_t linesRead = 0;
+    size_t countsRead = 0;
     QString failure;
 
-    const bool read = textfile::forEachLine(path, [&](std::string_view line, size_t lineNumber) {
-        linesRead = lineNumber;
-        if (lineNumber <= 2) {
-            const std::optional<size_t> count = parseCount(line);
-            if (!count) {
-                failure = badCountMessage(path, lineNumber, line, lineNumber == 1 ? "column count" : "row count");
-                return false;
-            }
-            declared[lineNumber - 1] = *count;
-            return true;
-        }
-        if (!body.addLine(line)) {
-            failure = columnTooLargeMessage(path, lineNumber);
+    // The count lines and the failures stay out of line: the loop over the
+    // body's millions of lines is then short enough to be inlined whole.
+    const auto readCount = [&](std::string_view line, size_t lineNumber) __attribute__((noinline)) {
+        const std::optional<size_t> count = parseCount(line);
+        if (!count) {
+            failure = badCountMessage(path, lineNumber, line, lineNumber == 1 ? "column count" : "row count");
             return false;
         }
+        declared[countsRead++] = *count;
         return true;
+    };
+    const auto columnTooLarge = [&](size_t lineNumber) __attribute__((noinline)) {
+        failure = columnTooLargeMessage(path, lineNumber);
+        return false;
+    };
+    const bool read = textfile::forEachLine(path, [&](std::string_view line, size_t lineNumber) {
+        if (lineNumber <= 2) [[unlikely]]
+            return readCount(line, lineNumber);
+        return body.addLine(line) || columnTooLarge(lineNumber);
     }, error);
     if (!read)
         return std::nullopt;
-    if (failure.isEmpty() && linesRead < 2)
-        failure = missingCountMessage(path, linesRead + 1, linesRead == 0 ? "column count" : "row count");
+    if (failure.isEmpty() && countsRead < 2)
+        failure = missingCountMessage(path, countsRead + 1, countsRead == 0 ? "column count" : "row count");
     if (!failure.isEmpty()) {
         if (error)
             *error = failure;

@@ -1,4 +1,6 @@
 #pragma once
+#include "plainnumber.h"
+
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -15,8 +17,15 @@ namespace numberformat {
 std::optional<double> parse(std::string_view text);
 std::optional<double> parse(QStringView text);
 
+namespace detail {
+bool isNumberInFull(std::string_view text);
+}
+
 // True when parse() would accept the text; cheaper than parse().
-bool isNumber(std::string_view text);
+inline bool isNumber(std::string_view text)
+{
+    return detail::isPlainShortNumber(text) || detail::isNumberInFull(text);
+}
 
 // The parser's error for a text it refused:
 // "'%s' is not a valid floating point value".

@@ -17,7 +17,18 @@ bool isValidUtf8(const unsigned char *p, size_t n)
 {
     size_t i = 0;
     while (i < n) {
-        // Eight ASCII bytes at a time: most of a table is digits and commas.
+        // ASCII 64 or 8 bytes at a time: most of a table is digits and commas.
+#if defined(__SSE2__)
+        if (i + 64 <= n) {
+            __m128i highBits = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            for (int k = 1; k < 4; ++k)
+                highBits = _mm_or_si128(highBits, _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + 16 * k)));
+            if (_mm_movemask_epi8(highBits) == 0) {
+                i += 64;
+                continue;
+            }
+        }
+#endif
         if (i + 8 <= n) {
             uint64_t chunk;
             std::memcpy(&chunk, p + i, 8);
