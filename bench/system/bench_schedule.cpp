@@ -7,8 +7,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QRadioButton>
+#include <QSlider>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <memory>
@@ -17,7 +20,8 @@
 // The Schedule view on a 1,000,000-sample column: Construct to the first
 // finished paint with least squares (degree 7) and with the spline (50 M
 // points), repaints of the full and of a zoomed 50 M-point graph, and the
-// cost of an animation tick and of the replot that follows a frame of them.
+// animation at 1 ms/p: the cost of a frame's ticks and replot, and the points
+// it draws per second in the event loop.
 // The window is shown on the offscreen platform at 1280 x 800.
 
 namespace {
@@ -96,29 +100,74 @@ void BM_RepaintSpline(benchmark::State &state)
 }
 BENCHMARK(BM_RepaintSpline)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// One tick per point at 1 ms/p, a replot per 16 ms frame: points per second
-// is 16 / (16 x tick + replot) x 1000 when the machine keeps up.
+// Animations with "No" (one point per tick) and the track bar at 1 ms/p.
+struct Animation
+{
+    Window w;
+    explicit Animation(size_t drawnBefore)
+        : w(drawnBefore + 100000)
+    {
+        w.choose("RadioButton3", true);
+        w.find<QSlider>("TrackBar1")->setValue(1);
+        w.view().consGraphClick();
+        for (size_t i = 0; i < drawnBefore; ++i)
+            w.view().Timer1Timer();
+        w.paint();
+    }
+    ~Animation() { executeAction(w.window->actions().AbortAction); }
+    size_t drawn() const { return size_t(w.window->scheduleView().series(0)->dataCount()); }
+};
+
+// The work of one 16 ms screen frame, timed apart: the 16 ticks due at
+// 1 ms/p and the one replot that shows their points. A frame keeps up when
+// the two fit in 16 ms.
 void BM_AnimationFrame(benchmark::State &state)
 {
-    const size_t drawnBefore = size_t(state.range(0));
-    Window w(drawnBefore + 100000);
-    w.choose("RadioButton3", true);
-    w.view().consGraphClick();
-    for (size_t i = 0; i < drawnBefore; ++i)
-        w.view().Timer1Timer();
+    Animation animation(size_t(state.range(0)));
+    Window &w = animation.w;
     double tickSeconds = 0;
+    double replotSeconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         for (int tick = 0; tick < 16; ++tick)
             w.view().Timer1Timer();
-        tickSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const auto ticked = std::chrono::steady_clock::now();
         w.paint();
+        tickSeconds += std::chrono::duration<double>(ticked - start).count();
+        replotSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - ticked).count();
     }
-    state.counters["points/s"] = benchmark::Counter(16.0 * double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["ms of ticks/frame"] = 1000.0 * tickSeconds / double(state.iterations());
-    executeAction(w.window->actions().AbortAction);
+    const double frames = double(state.iterations());
+    state.counters["ticks ms/frame"] = 1000.0 * tickSeconds / frames;
+    state.counters["replot ms/frame"] = 1000.0 * replotSeconds / frames;
 }
 BENCHMARK(BM_AnimationFrame)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The animation as the window runs it at 1 ms/p, its timers in the event
+// loop for a second: the points it draws per second (1000 when it keeps up;
+// Qt drops a tick that comes due during a replot) and its replots per second.
+void BM_AnimationAt1msPerPoint(benchmark::State &state)
+{
+    Animation animation(size_t(state.range(0)));
+    Window &w = animation.w;
+    size_t replots = 0;
+    const QMetaObject::Connection counting
+        = QObject::connect(w.view().chart(), &QCustomPlot::afterReplot, [&replots] { ++replots; });
+    size_t points = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const size_t before = animation.drawn();
+        const auto start = std::chrono::steady_clock::now();
+        QEventLoop loop;
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+        loop.exec();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        points += animation.drawn() - before;
+    }
+    QObject::disconnect(counting);
+    state.counters["points drawn/s"] = double(points) / seconds;
+    state.counters["replots/s"] = double(replots) / seconds;
+}
+BENCHMARK(BM_AnimationAt1msPerPoint)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

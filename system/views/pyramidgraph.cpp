@@ -7,6 +7,9 @@ PyramidGraph::PyramidGraph(QCPAxis *keyAxis, QCPAxis *valueAxis)
 {
     // The reduction below replaces QCustomPlot's own sampling.
     setAdaptiveSampling(false);
+    // Antialiased, a column's few reduced lines would shade it lighter than
+    // its hundreds of points do, and a dense column costs many times more.
+    setAntialiased(false);
 }
 
 void PyramidGraph::appendPoints(QVector<QCPGraphData> points)
@@ -27,6 +30,17 @@ void PyramidGraph::clearPoints()
 {
     data()->clear();
     m_pyramid.clear();
+    m_reduction = Reduction();
+}
+
+bool PyramidGraph::reductionFits(size_t from, size_t to) const
+{
+    const QCPAxis *keys = mKeyAxis.data();
+    const Reduction &r = m_reduction;
+    // Points only ever join at the end, so columns before the last one stay
+    // as they were while the keys fall on the same pixels.
+    return r.to > r.from && r.from == from && r.to <= to && r.keyRange == keys->range()
+           && r.scale == keys->scaleType() && r.axisRect == keys->axisRect()->rect();
 }
 
 void PyramidGraph::getOptimizedLineData(QVector<QCPGraphData> *lineData,
@@ -41,18 +55,36 @@ void PyramidGraph::getOptimizedLineData(QVector<QCPGraphData> *lineData,
     if (m_pyramid.size() != size_t(mDataContainer->size()) || keys->rangeReversed()
         || to - from < 2 * size_t(pixelSpan) + 8) {
         // Few points (or data set from outside): every point is drawn.
+        m_reduction = Reduction();
         lineData->clear();
         lineData->reserve(int(to - from));
         std::copy(begin, end, std::back_inserter(*lineData));
         return;
     }
 
-    const auto valueAt = [&first](size_t i) { return (first + i)->value; };
-    const double spacing = ((end - 1)->key - begin->key) / double(to - from - 1);
-    lineData->clear();
-    lineData->reserve(int(4 * pixelSpan + 16));
-    size_t i = from;
+    Reduction &r = m_reduction;
+    if (reductionFits(from, to)) {
+        // The last column may gain points: it is reduced again.
+        r.line.resize(r.lastColumnLine);
+        reduceColumns(r.lastColumn, to);
+    } else {
+        r = Reduction{keys->range(), keys->scaleType(), keys->axisRect()->rect(), from, from, from, 0, {}};
+        r.line.reserve(qsizetype(4 * pixelSpan + 16));
+        reduceColumns(from, to);
+    }
+    *lineData = r.line;
+}
+
+void PyramidGraph::reduceColumns(size_t i, size_t to) const
+{
+    Reduction &r = m_reduction;
+    const auto first = mDataContainer->constBegin();
+    const QCPAxis *keys = mKeyAxis.data();
+    const auto valueAt = [&first](size_t k) { return (first + k)->value; };
+    const double spacing = ((first + (to - 1))->key - (first + r.from)->key) / double(to - r.from - 1);
     while (i < to) {
+        r.lastColumn = i;
+        r.lastColumnLine = r.line.size();
         // Points i ... j-1 fall into the pixel column of point i.
         const double column = std::floor(keys->coordToPixel((first + i)->key));
         // The first point past the column: guessed from the mean spacing (exact
@@ -77,15 +109,16 @@ void PyramidGraph::getOptimizedLineData(QVector<QCPGraphData> *lineData,
             settle(to);
         }
         // The column's first, lowest, highest and last points, in their order.
-        lineData->append(*(first + i));
+        r.line.append(*(first + i));
         if (j - i > 2) {
-            const MinMaxPyramid::Range r = m_pyramid.range(i + 1, j - 1, valueAt);
-            lineData->append(*(first + std::min(r.minIndex, r.maxIndex)));
-            if (r.minIndex != r.maxIndex)
-                lineData->append(*(first + std::max(r.minIndex, r.maxIndex)));
+            const MinMaxPyramid::Range extremes = m_pyramid.range(i + 1, j - 1, valueAt);
+            r.line.append(*(first + std::min(extremes.minIndex, extremes.maxIndex)));
+            if (extremes.minIndex != extremes.maxIndex)
+                r.line.append(*(first + std::max(extremes.minIndex, extremes.maxIndex)));
         }
         if (j - i > 1)
-            lineData->append(*(first + (j - 1)));
+            r.line.append(*(first + (j - 1)));
         i = j;
     }
+    r.to = to;
 }

@@ -4,6 +4,19 @@
 #include <QtTest>
 #include <random>
 
+// Gives the reduction a repaint of the whole graph draws.
+class ReducedGraph : public PyramidGraph
+{
+public:
+    using PyramidGraph::PyramidGraph;
+    QVector<QCPGraphData> reduced() const
+    {
+        QVector<QCPGraphData> line;
+        getOptimizedLineData(&line, data()->constBegin(), data()->constEnd());
+        return line;
+    }
+};
+
 class PyramidGraphTest : public QObject
 {
     Q_OBJECT
@@ -12,6 +25,8 @@ private slots:
     void rangesMatchAScan();
     void drawsThePictureOfEveryPoint_data();
     void drawsThePictureOfEveryPoint();
+    void extendedReductionMatchesAFreshOne_data();
+    void extendedReductionMatchesAFreshOne();
 };
 
 void PyramidGraphTest::rangesMatchAScan_data()
@@ -95,6 +110,65 @@ void PyramidGraphTest::drawsThePictureOfEveryPoint()
     // Where a peak's tip is reached by a line of another slope, the
     // rasteriser may light its neighbour instead: a pixel here and there.
     QVERIFY2(differing <= reduced.width() * reduced.height() / 10000, qPrintable(QString::number(differing)));
+}
+
+void PyramidGraphTest::extendedReductionMatchesAFreshOne_data()
+{
+    QTest::addColumn<int>("start"); // points present before the appends
+    QTest::addColumn<int>("step");  // points per append
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<QString>("change"); // what happens to the view after the appends
+    // 20,000 keys over the axis: about 36 points per pixel column.
+    QTest::newRow("one at a time across columns") << 3000 << 1 << 200 << QString();
+    QTest::newRow("many at a time") << 5000 << 4096 << 3 << QString();
+    QTest::newRow("from every point drawn to columns") << 10 << 97 << 60 << QString();
+    QTest::newRow("first level block edge") << 4095 << 1 << 3 << QString();
+    QTest::newRow("block edges in bulk") << 64 << 4032 << 4 << QString();
+    QTest::newRow("zoomed after appends") << 3000 << 500 << 10 << QStringLiteral("zoom");
+    QTest::newRow("resized after appends") << 3000 << 500 << 10 << QStringLiteral("resize");
+}
+
+void PyramidGraphTest::extendedReductionMatchesAFreshOne()
+{
+    QFETCH(int, start);
+    QFETCH(int, step);
+    QFETCH(int, steps);
+    QFETCH(QString, change);
+    constexpr int kKeys = 20000;
+    std::mt19937 random(5);
+    std::normal_distribution<double> noise(0, 0.3);
+    QVector<QCPGraphData> points(start + step * steps);
+    for (int i = 0; i < points.size(); ++i)
+        points[i] = QCPGraphData(double(i) / kKeys, std::sin(i / 300.0) * 0.6 + noise(random));
+
+    QCustomPlot chart;
+    chart.resize(600, 300);
+    chart.xAxis->setRange(0, 1);
+    chart.replot(); // lays out the axis rect
+    auto *extended = new ReducedGraph(chart.xAxis, chart.yAxis);
+    extended->appendPoints(points.mid(0, start));
+    extended->reduced();
+    // Reduced after every append, as the frames of an animation are.
+    for (int s = 0; s < steps; ++s) {
+        extended->appendPoints(points.mid(start + s * step, step));
+        extended->reduced();
+    }
+    if (change == QLatin1String("zoom"))
+        chart.xAxis->setRange(0.1, 0.3);
+    if (change == QLatin1String("resize")) {
+        chart.resize(450, 300);
+        chart.replot();
+    }
+    auto *fresh = new ReducedGraph(chart.xAxis, chart.yAxis);
+    fresh->appendPoints(points);
+    const QVector<QCPGraphData> got = extended->reduced();
+    const QVector<QCPGraphData> expected = fresh->reduced();
+    QVERIFY(expected.size() < points.size()); // the points were reduced
+    QCOMPARE(got.size(), expected.size());
+    for (qsizetype i = 0; i < got.size(); ++i) {
+        QCOMPARE(got[i].key, expected[i].key);
+        QCOMPARE(got[i].value, expected[i].value);
+    }
 }
 
 QTEST_MAIN(PyramidGraphTest)
