@@ -85,40 +85,50 @@ Table DataBaseBodyBuilder::take(size_t declaredColumns, size_t declaredRows)
     return table;
 }
 
-std::optional<Table> LoadDataBase(const QString &path, QString *error)
+bool readHeaderAndBody(const QString &path, size_t headerLines, const HeaderLineReader &readHeaderLine,
+                       DataBaseBodyBuilder &body, size_t *headerLinesRead, QString *error)
 {
-    DataBaseBodyBuilder body;
-    size_t declared[2] = {0, 0}; // column count, row count
-    size_t countsRead = 0;
     QString failure;
-
-    // The count lines and the failures stay out of line: the loop over the
+    size_t headerRead = 0;
+    // The header lines and the failures stay out of line: the loop over the
     // body's millions of lines is then short enough to be inlined whole.
-    const auto readCount = [&](std::string_view line, size_t lineNumber) __attribute__((noinline)) {
-        const std::optional<size_t> count = parseCount(line);
-        if (!count) {
-            failure = badCountMessage(path, lineNumber, line, lineNumber == 1 ? "column count" : "row count");
-            return false;
-        }
-        declared[countsRead++] = *count;
-        return true;
+    const auto headerLine = [&](std::string_view line, size_t lineNumber) __attribute__((noinline)) {
+        failure = readHeaderLine(line, lineNumber);
+        headerRead += failure.isEmpty();
+        return failure.isEmpty();
     };
     const auto columnTooLarge = [&](size_t lineNumber) __attribute__((noinline)) {
         failure = columnTooLargeMessage(path, lineNumber);
         return false;
     };
     const bool read = textfile::forEachLine(path, [&](std::string_view line, size_t lineNumber) {
-        if (lineNumber <= 2) [[unlikely]]
-            return readCount(line, lineNumber);
+        if (lineNumber <= headerLines) [[unlikely]]
+            return headerLine(line, lineNumber);
         return body.addLine(line) || columnTooLarge(lineNumber);
     }, error);
-    if (!read)
+    *headerLinesRead = headerRead;
+    if (read && !failure.isEmpty() && error)
+        *error = failure;
+    return read && failure.isEmpty();
+}
+
+std::optional<Table> LoadDataBase(const QString &path, QString *error)
+{
+    DataBaseBodyBuilder body;
+    size_t declared[2] = {0, 0}; // column count, row count
+    size_t countsRead = 0;
+    const auto readCount = [&](std::string_view line, size_t lineNumber) {
+        const std::optional<size_t> count = parseCount(line);
+        if (!count)
+            return badCountMessage(path, lineNumber, line, lineNumber == 1 ? "column count" : "row count");
+        declared[lineNumber - 1] = *count;
+        return QString();
+    };
+    if (!readHeaderAndBody(path, 2, readCount, body, &countsRead, error))
         return std::nullopt;
-    if (failure.isEmpty() && countsRead < 2)
-        failure = missingCountMessage(path, countsRead + 1, countsRead == 0 ? "column count" : "row count");
-    if (!failure.isEmpty()) {
+    if (countsRead < 2) {
         if (error)
-            *error = failure;
+            *error = missingCountMessage(path, countsRead + 1, countsRead == 0 ? "column count" : "row count");
         return std::nullopt;
     }
     return body.take(declared[0], declared[1]);

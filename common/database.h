@@ -4,6 +4,7 @@
 #include "textfile.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 // The suite's two table files.
@@ -44,6 +45,16 @@ private:
     Table m_table; // the columns before the current one
     Table::ColumnCells m_column;
 };
+
+// Reads a file whose first headerLines lines are its own and whose other
+// lines are a data base body, which goes into body. readHeaderLine gets each
+// header line with its number and returns an empty text to go on, or the
+// message that stops the reading. Returns false, with error set, when the
+// file cannot be read, a header line is refused or a column grows too large;
+// headerLinesRead tells a short file's caller how many header lines it had.
+using HeaderLineReader = std::function<QString(std::string_view line, size_t lineNumber)>;
+bool readHeaderAndBody(const QString &path, size_t headerLines, const HeaderLineReader &readHeaderLine,
+                       DataBaseBodyBuilder &body, size_t *headerLinesRead, QString *error);
 
 // Cells outside the declared counts are kept and the table grows to hold
 // them. A count that is not a whole number, is negative or exceeds 2^31

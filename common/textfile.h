@@ -152,7 +152,8 @@ private:
         // The last, short block: its bytes in a zeroed copy, so nothing past
         // the text is read (a mapped file may end at the end of its page).
         char last[64] = {};
-        std::memcpy(last, m_block, size_t(m_end - m_block));
+        if (m_end > m_block) // an empty text may have no bytes to point at
+            std::memcpy(last, m_block, size_t(m_end - m_block));
         m_mask = breakMask(last);
     }
 

@@ -60,38 +60,23 @@ std::optional<ProjectFile> readProjectFile(const QString &path, QString *error)
 {
     long long header[kProjectHeaderLines + 1] = {};
     DataBaseBodyBuilder body;
+    const auto readHeaderLine = [&](std::string_view line, size_t lineNumber) {
+        const std::optional<long long> number = parseHeaderNumber(line);
+        const bool isCount = lineNumber <= 2;
+        if (!number || (isCount && *number < 0))
+            return QStringLiteral("File \"%1\", line %2: '%3' is not valid (%4 was expected).")
+                .arg(path).arg(lineNumber).arg(shown(line)).arg(QLatin1String(expectedOnLine(lineNumber)));
+        header[lineNumber] = *number;
+        return QString();
+    };
     size_t linesRead = 0;
-    QString failure;
-    const bool read = textfile::forEachLine(path, [&](std::string_view line, size_t lineNumber) {
-        linesRead = lineNumber;
-        if (lineNumber <= size_t(kProjectHeaderLines)) {
-            const std::optional<long long> number = parseHeaderNumber(line);
-            const bool isCount = lineNumber <= 2;
-            if (!number || (isCount && *number < 0)) {
-                failure = QStringLiteral("File \"%1\", line %2: '%3' is not valid (%4 was expected).")
-                              .arg(path).arg(lineNumber).arg(shown(line)).arg(QLatin1String(expectedOnLine(lineNumber)));
-                return false;
-            }
-            header[lineNumber] = *number;
-            return true;
-        }
-        if (!body.addLine(line)) {
-            failure = QStringLiteral("File \"%1\", line %2: the column holds more than %3 bytes of text.")
-                          .arg(path).arg(lineNumber).arg(Table::kMaxColumnBytes);
-            return false;
-        }
-        return true;
-    }, error);
-    if (!read)
+    if (!readHeaderAndBody(path, size_t(kProjectHeaderLines), readHeaderLine, body, &linesRead, error))
         return std::nullopt;
-    if (failure.isEmpty() && linesRead < size_t(kProjectHeaderLines)) {
-        failure = QStringLiteral("File \"%1\" ends at line %2; a project has at least %3 lines (line %4 should hold %5).")
-                      .arg(path).arg(linesRead).arg(kProjectHeaderLines).arg(linesRead + 1)
-                      .arg(QLatin1String(expectedOnLine(linesRead + 1)));
-    }
-    if (!failure.isEmpty()) {
+    if (linesRead < size_t(kProjectHeaderLines)) {
         if (error)
-            *error = failure;
+            *error = QStringLiteral("File \"%1\" ends at line %2; a project has at least %3 lines (line %4 should hold %5).")
+                         .arg(path).arg(linesRead).arg(kProjectHeaderLines).arg(linesRead + 1)
+                         .arg(QLatin1String(expectedOnLine(linesRead + 1)));
         return std::nullopt;
     }
 
