@@ -203,7 +203,10 @@ void ScheduleView::connectControls()
 {
     MainActions &a = m_context.actions;
     connect(m_consGraph, &QPushButton::clicked, this, &ScheduleView::consGraphClick);
-    connect(&m_Timer1, &QTimer::timeout, this, &ScheduleView::Timer1Timer);
+    connect(&m_Timer1, &QTimer::timeout, this, [this] {
+        for (size_t ticks = m_beat.takeDueTicks(); ticks > 0 && m_animating; --ticks)
+            Timer1Timer();
+    });
     connect(&m_replotTimer, &QTimer::timeout, this, [this] { m_chart->replot(); });
     connect(a.UndoAction, &QAction::triggered, this, &ScheduleView::UndoActionExecute);
     connect(a.RedoAction, &QAction::triggered, this, &ScheduleView::RedoActionExecute);
@@ -212,6 +215,7 @@ void ScheduleView::connectControls()
     connect(a.SSAction, &QAction::triggered, this, &ScheduleView::SSActionExecute);
     connect(m_TrackBar1, &QSlider::valueChanged, this, [this](int position) {
         m_Timer1.setInterval(position);
+        m_beat.restart(position);
         m_Label12->setText(QStringLiteral("%1 ms/p").arg(position));
     });
     connect(m_UpDown2, &UpDown::arrowPressed, this,
@@ -443,6 +447,7 @@ void ScheduleView::graph(const QString &columnName)
         if (m_curveIsSpline)
             m_state.SampleCount = m_state.Spline.SplinePointCount;
         m_Timer1.start();
+        m_beat.restart(m_Timer1.interval());
         return;
     }
 
@@ -555,10 +560,12 @@ void ScheduleView::SSActionExecute()
 {
     if (!m_animating)
         return;
-    if (m_Timer1.isActive())
+    if (m_Timer1.isActive()) {
         m_Timer1.stop();
-    else
+    } else {
         m_Timer1.start();
+        m_beat.restart(m_Timer1.interval());
+    }
     QAction *ss = m_context.actions.SSAction;
     ss->setText(toggledPauseCaption(ss->text()));
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "animationbeat.h"
 #include "graphview.h"
 #include "projectfile.h"
 #include "viewcontext.h"
@@ -37,6 +38,7 @@ public:
     void abortAnimation() override;
 
     void consGraphClick();
+    // One tick of the animation: a point, or a spline interval.
     void Timer1Timer();
     void UndoActionExecute();
     void RedoActionExecute();
@@ -117,6 +119,7 @@ private:
     std::array<PyramidGraph *, 6> m_series{};
 
     QTimer m_Timer1;
+    AnimationBeat m_beat; // Timer1's ticks due
     QTimer m_replotTimer;
     bool m_animating = false;
     bool m_animationLogged = false;
