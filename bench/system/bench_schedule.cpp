@@ -113,6 +113,10 @@ struct Animation
         for (size_t i = 0; i < drawnBefore; ++i)
             w.view().Timer1Timer();
         w.paint();
+        // Stop and Start: the animation's pace counts from here, not from
+        // its start before the ticks above.
+        executeAction(w.window->actions().SSAction);
+        executeAction(w.window->actions().SSAction);
     }
     ~Animation() { executeAction(w.window->actions().AbortAction); }
     size_t drawn() const { return size_t(w.window->scheduleView().series(0)->dataCount()); }
@@ -143,8 +147,8 @@ void BM_AnimationFrame(benchmark::State &state)
 BENCHMARK(BM_AnimationFrame)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The animation as the window runs it at 1 ms/p, its timers in the event
-// loop for a second: the points it draws per second (1000 when it keeps up;
-// Qt drops a tick that comes due during a replot) and its replots per second.
+// loop for a second: the points it draws per second (1000 when it keeps up)
+// and its replots per second.
 void BM_AnimationAt1msPerPoint(benchmark::State &state)
 {
     Animation animation(size_t(state.range(0)));
