@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr qint64 kMemoryBound = qint64(1) << 30;
-
 // Replaced in the arguments by the input's path and the output's.
 const QString kIn = QStringLiteral("{IN}");
 const QString kOut = QStringLiteral("{OUT}");
@@ -166,6 +164,7 @@ void BadInputTest::batchLines()
 #ifndef TARVELO_SANITIZED
     // The sanitizers' shadow memory would count here, so the bound is
     // measured in the plain build only.
+    constexpr qint64 kMemoryBound = qint64(1) << 30;
     QVERIFY2(childrenPeakMemory() < kMemoryBound, qPrintable(QString::number(childrenPeakMemory())));
 #endif
 }
