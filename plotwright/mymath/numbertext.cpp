@@ -23,6 +23,62 @@ Rounded15 detail::roundThroughText(double v)
     return {value, exponent};
 }
 
+Rounded15 detail::roundAnyMagnitude(double v)
+{
+    constexpr int kLargestExactPower = 22;
+    constexpr int kLargestEstimate = 36;
+    const double magnitude = std::fabs(v);
+    const int binaryExponent = binaryExponentOf(magnitude);
+    if (binaryExponent < -40 || binaryExponent > 130)
+        return roundThroughText(v);
+    int exponent = lowerDecimalExponent(binaryExponent);
+    if (exponent + 1 >= kSmallestEstimate && exponent + 1 <= kLargestEstimate
+        && magnitude >= kPowerEstimates[exponent + 1 - kSmallestEstimate])
+        ++exponent;
+
+    for (;;) {
+        // Both 10^shift and, after a carry into a 16th digit, 10^(exponent - 14)
+        // must be exact doubles.
+        if (exponent < 14 - kLargestExactPower || exponent > 13 + kLargestExactPower)
+            return roundThroughText(v);
+        const int shift = 14 - exponent;
+        // Scaled to 15 integer digits; the exact product is scaled + error, and
+        // the error is needed only where scaled alone cannot decide.
+        const double scaled = shift >= 0 ? magnitude * kPowersOfTen[shift] : magnitude / kPowersOfTen[-shift];
+        auto error = [&] {
+            return shift >= 0 ? std::fma(magnitude, kPowersOfTen[shift], -scaled)
+                              : std::fma(-scaled, kPowersOfTen[-shift], magnitude);   // the remainder
+        };
+        if (scaled >= 1e15 && (scaled > 1e15 || error() >= 0)) {
+            ++exponent;
+            continue;
+        }
+        if (scaled <= 1e14 && (scaled < 1e14 || error() < 0)) {
+            --exponent;
+            continue;
+        }
+        // Adding 2^52 rounds scaled to an integer, ties to even. scaled has at
+        // most 1/8 as its last bit and the error is below half of it, so only
+        // an exact half needs the error to decide.
+        constexpr double kTwoTo52 = 4503599627370496.0;
+        double digits = (scaled + kTwoTo52) - kTwoTo52;
+        if (std::fabs(scaled - digits) == 0.5) {
+            const double e = error();
+            if (e != 0)
+                digits = e > 0 ? scaled + 0.5 : scaled - 0.5;
+        }
+        if (digits == 1e15) {
+            digits = 1e14;
+            ++exponent;
+        }
+        const int power = exponent - 14;
+        // digits and the power of ten are exact, so one operation rounds once,
+        // as reading the decimal text does.
+        const double value = power >= 0 ? digits * kPowersOfTen[power] : digits / kPowersOfTen[-power];
+        return {std::copysign(value, v), exponent};
+    }
+}
+
 std::string plainNumberText(double v)
 {
     char formatted[numberformat::kMaxFormattedLength];

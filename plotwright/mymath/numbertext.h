@@ -16,9 +16,9 @@ struct Rounded15 {
 
 // v must be finite and not zero. Exactly the value and exponent of
 // numberformat::format(v) read back by numberformat::parse (correct rounding,
-// ties to even), computed with a few floating-point operations when the
-// exponent lies in -8 .. 35 and through text otherwise. Inline: the compiled
-// formula calls it after every operation.
+// ties to even). Inline, with a few floating-point operations for magnitudes
+// from about 1,5E-8 to 2,8E14: the compiled formula calls it after every
+// operation.
 inline Rounded15 roundTo15Digits(double v);
 
 // The 15-digit text of v in plain notation, never with an exponent:
@@ -33,79 +33,68 @@ void negateOperandText(std::string &text);
 
 namespace detail {
 
+// Any finite v but zero: the general scaled rounding, through text where
+// no exact power of ten scales v.
+Rounded15 roundAnyMagnitude(double v);
 Rounded15 roundThroughText(double v);
 
 inline constexpr double kPowersOfTen[] = {
     1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
 };
-inline constexpr int kLargestExactPower = 22;
 
 // Nearest doubles to 10^-8 .. 10^36, to choose between the two candidate
-// exponents; the scaling below corrects a wrong choice at an exact boundary.
+// exponents; a wrong choice at an exact boundary shows in the scaled value.
 inline constexpr int kSmallestEstimate = -8;
-inline constexpr int kLargestEstimate = 36;
 inline constexpr double kPowerEstimates[] = {
     1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
     1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21,
     1e22, 1e23, 1e24, 1e25, 1e26, 1e27, 1e28, 1e29, 1e30, 1e31, 1e32, 1e33, 1e34, 1e35, 1e36,
 };
 
+// floor(log10(2^b)) for |b| < 1000: the decimal exponent of a magnitude with
+// binary exponent b is this or one more.
+inline int lowerDecimalExponent(int binaryExponent) { return (binaryExponent * 78913) >> 18; }
+
+inline int binaryExponentOf(double magnitude)
+{
+    return int((std::bit_cast<uint64_t>(magnitude) >> 52) & 0x7FF) - 1023;
+}
+
 } // namespace detail
 
 inline Rounded15 roundTo15Digits(double v)
 {
+    // 2^-26 <= magnitude < 2^49 keeps the decimal exponent in -8 .. 14, so
+    // one exact power of ten, 10^(14 - exponent), scales the magnitude to 15
+    // integer digits and those digits back: one rounding each, as writing and
+    // reading the text do. Zero, subnormals and infinities fail the test too.
     const double magnitude = std::fabs(v);
-    // 2^b <= magnitude < 2^(b+1), so the decimal exponent is this or one more.
-    const int binaryExponent = int((std::bit_cast<uint64_t>(magnitude) >> 52) & 0x7FF) - 1023;
-    if (binaryExponent < -40 || binaryExponent > 130)
-        return detail::roundThroughText(v);
-    int exponent = (binaryExponent * 78913) >> 18;   // floor(b * log10(2)) for |b| < 1000
-    if (exponent + 1 >= detail::kSmallestEstimate && exponent + 1 <= detail::kLargestEstimate
-        && magnitude >= detail::kPowerEstimates[exponent + 1 - detail::kSmallestEstimate])
-        ++exponent;
-
-    for (;;) {
-        // Both 10^shift and, after a carry into a 16th digit, 10^(exponent - 14)
-        // must be exact doubles.
-        if (exponent < 14 - detail::kLargestExactPower || exponent > 13 + detail::kLargestExactPower)
-            return detail::roundThroughText(v);
-        const int shift = 14 - exponent;
-        // Scaled to 15 integer digits; the exact product is scaled + error, and
-        // the error is needed only where scaled alone cannot decide.
-        const double scaled = shift >= 0 ? magnitude * detail::kPowersOfTen[shift] : magnitude / detail::kPowersOfTen[-shift];
-        auto error = [&] {
-            return shift >= 0 ? std::fma(magnitude, detail::kPowersOfTen[shift], -scaled)
-                              : std::fma(-scaled, detail::kPowersOfTen[-shift], magnitude);   // the remainder
-        };
-        if (scaled >= 1e15 && (scaled > 1e15 || error() >= 0)) {
-            ++exponent;
-            continue;
-        }
-        if (scaled <= 1e14 && (scaled < 1e14 || error() < 0)) {
-            --exponent;
-            continue;
-        }
-        // Adding 2^52 rounds scaled to an integer, ties to even. scaled has at
-        // most 1/8 as its last bit and the error is below half of it, so only
-        // an exact half needs the error to decide.
-        constexpr double kTwoTo52 = 4503599627370496.0;
-        double digits = (scaled + kTwoTo52) - kTwoTo52;
-        if (std::fabs(scaled - digits) == 0.5) {
-            const double e = error();
-            if (e != 0)
-                digits = e > 0 ? scaled + 0.5 : scaled - 0.5;
-        }
-        if (digits == 1e15) {
-            digits = 1e14;
-            ++exponent;
-        }
-        const int power = exponent - 14;
-        // digits and the power of ten are exact, so one operation rounds once,
-        // as reading the decimal text does.
-        const double value = power >= 0 ? digits * detail::kPowersOfTen[power] : digits / detail::kPowersOfTen[-power];
-        return {std::copysign(value, v), exponent};
+    const int binaryExponent = detail::binaryExponentOf(magnitude);
+    if (unsigned(binaryExponent + 26) > 26 + 48)
+        return detail::roundAnyMagnitude(v);
+    int exponent = detail::lowerDecimalExponent(binaryExponent);
+    exponent += magnitude >= detail::kPowerEstimates[exponent + 1 - detail::kSmallestEstimate];
+    const double power = detail::kPowersOfTen[14 - exponent];
+    const double scaled = magnitude * power;
+    // Rounding is monotonic, so 1E14 < scaled < 1E15 proves the exponent
+    // right even where the estimate of a power of ten was inexact.
+    if (!(scaled > 1e14 && scaled < 1e15))
+        return detail::roundAnyMagnitude(v);
+    // Adding 2^52 rounds scaled to an integer, ties to even. The product's
+    // own rounding error is below half of scaled's last bit (at most 1/8), so
+    // it decides only where scaled is a half, one case in 8 to 64.
+    constexpr double kTwoTo52 = 4503599627370496.0;
+    double digits = (scaled + kTwoTo52) - kTwoTo52;
+    if (std::fabs(scaled - digits) == 0.5) {
+        const double error = std::fma(magnitude, power, -scaled);
+        if (error != 0)
+            digits = error > 0 ? scaled + 0.5 : scaled - 0.5;
     }
+    // Digits rounded up to 1E15 carry into the next exponent; divided by the
+    // same power they still give that power of ten.
+    exponent += digits == 1e15;
+    return {std::copysign(digits / power, v), exponent};
 }
 
 } // namespace mymath

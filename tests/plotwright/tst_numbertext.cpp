@@ -66,6 +66,31 @@ void NumberTextTest::roundingMatchesTextRoundTrip_data()
     QTest::newRow("sine of 1") << std::sin(1.0);
     QTest::newRow("largest") << 1.7976931348623157e308;
     QTest::newRow("smallest") << 4.9406564584124654e-324;
+    QTest::newRow("largest subnormal") << 2.2250738585072009e-308;
+    QTest::newRow("1E31") << 1e31;
+    QTest::newRow("just below 1E-30") << std::nextafter(1e-30, 0.0);
+    // The inline path's cases: digits that end in a 5 after the 15th, an
+    // exact half of the scaled value, carries, and the edges of its range.
+    QTest::newRow("16th digit 5 then zeros") << 1.000000000000005;
+    QTest::newRow("16th digit 5 then zeros, below") << std::nextafter(1.000000000000005, 0.0);
+    QTest::newRow("16th digit 5 then zeros, above") << std::nextafter(1.000000000000005, 2.0);
+    QTest::newRow("16th digit 4 then nines") << 0.12345678901234549999;
+    QTest::newRow("16th digit 5 then nines") << 0.12345678901234559999;
+    QTest::newRow("small, 16th digit 5") << 2.500000000000005e-8;
+    QTest::newRow("exact half of the scaled value") << 12345678901234.25;
+    QTest::newRow("exact half, to even") << 123456789012344.5;
+    QTest::newRow("carry from a half") << 99999999999999.95;
+    QTest::newRow("carry below 1") << 0.99999999999999994;
+    QTest::newRow("inline range, lowest") << std::ldexp(1.0, -26);
+    QTest::newRow("inline range, below lowest") << std::nextafter(std::ldexp(1.0, -26), 0.0);
+    QTest::newRow("inline range, above highest") << std::ldexp(1.0, 49);
+    QTest::newRow("inline range, highest") << std::nextafter(std::ldexp(1.0, 49), 0.0);
+    for (int power = -9; power <= 16; ++power) {
+        const double exact = *numberformat::parse(QStringLiteral("1E%1").arg(power));
+        QTest::newRow(qPrintable(QStringLiteral("1E%1").arg(power))) << exact;
+        QTest::newRow(qPrintable(QStringLiteral("below 1E%1").arg(power))) << std::nextafter(exact, 0.0);
+        QTest::newRow(qPrintable(QStringLiteral("above 1E%1").arg(power))) << std::nextafter(exact, 1e300);
+    }
 }
 
 void NumberTextTest::roundingMatchesTextRoundTrip()
