@@ -124,6 +124,21 @@ std::optional<double> readFinalText(std::string text, QString *error)
     return readNumberText(text, error);
 }
 
+// A partial result as the reducer writes it back as text: 15 digits, 0
+// below 1E-30; false for the overflow from 1E31.
+inline bool writeBack(double &value)
+{
+    if (value == 0.0) {
+        value = 0.0;   // the text "0" reads back without a sign
+        return true;
+    }
+    const Rounded15 rounded = roundTo15Digits(value);
+    if (rounded.exponent >= 31)
+        return false;
+    value = rounded.exponent <= -31 ? 0.0 : rounded.value;
+    return true;
+}
+
 } // namespace
 
 // Runs the reducer's steps on tokens: groups innermost and leftmost first,
@@ -367,8 +382,11 @@ std::optional<CompiledFormula> CompiledFormula::compile(const QString &formula, 
         if (!laneOperand(instruction.left) || (!instruction.isFunction && !laneOperand(instruction.right)))
             compiled.m_lanesUsable = false;
     }
-    if (compiled.m_lanesUsable)
+    if (compiled.m_lanesUsable) {
         compiled.m_laneResults.resize(compiled.m_instructions.size() * kLanes);
+        for (const double constant : compiled.m_constants)
+            compiled.m_laneConstants.insert(compiled.m_laneConstants.end(), kLanes, constant);
+    }
     return compiled;
 }
 
@@ -515,15 +533,9 @@ FormulaValue CompiledFormula::evaluate(double x)
         }
         if (outcome.error != FloatError::None)
             return {0.0, floatErrorMessage(outcome.error)};
-        // Written back as text: 15 digits, 0 below 1E-30, overflow from 1E31.
-        if (outcome.value == 0.0) {
-            results[i] = 0.0;
-            continue;
-        }
-        const Rounded15 rounded = roundTo15Digits(outcome.value);
-        if (rounded.exponent >= 31)
+        results[i] = outcome.value;
+        if (!writeBack(results[i]))
             return {0.0, floatErrorMessage(FloatError::Overflow)};
-        results[i] = rounded.exponent <= -31 ? 0.0 : rounded.value;
     }
     return fetchFinal(context);
 }
@@ -532,49 +544,53 @@ FormulaValue CompiledFormula::evaluate(double x)
 bool CompiledFormula::evaluateLanes(const double *xs, double *values)
 {
     double roundedX[kLanes];
+    double negatedX[kLanes];
     for (size_t lane = 0; lane < kLanes; ++lane) {
         roundedX[lane] = xs[lane] == 0.0 ? 0.0 : roundTo15Digits(xs[lane]).value;
         if (!std::isfinite(roundedX[lane]))
             return false;
+        negatedX[lane] = -roundedX[lane];
     }
     double *results = m_laneResults.data();
-    auto fetch = [&](const Operand &operand, double (&value)[kLanes]) {
-        for (size_t lane = 0; lane < kLanes; ++lane) {
-            switch (operand.kind) {
-            case OperandKind::Result: value[lane] = results[operand.index * kLanes + lane]; break;
-            case OperandKind::Constant: value[lane] = m_constants[operand.index]; break;
-            case OperandKind::X: value[lane] = roundedX[lane]; break;
-            default: value[lane] = -roundedX[lane]; break;
-            }
+    auto lanesOf = [&](const Operand &operand) -> const double * {
+        switch (operand.kind) {
+        case OperandKind::Result: return results + operand.index * kLanes;
+        case OperandKind::Constant: return m_laneConstants.data() + operand.index * kLanes;
+        case OperandKind::X: return roundedX;
+        default: return negatedX;
         }
     };
 
+    // Each step for all lanes in a loop of its own: the lanes' roundings are
+    // independent, and a small loop body lets the processor overlap them.
     for (size_t i = 0; i < m_instructions.size(); ++i) {
         const Instruction &instruction = m_instructions[i];
-        double left[kLanes];
-        double right[kLanes];
-        fetch(instruction.left, left);
-        if (!instruction.isFunction)
-            fetch(instruction.right, right);
-        for (size_t lane = 0; lane < kLanes; ++lane) {
-            const Outcome outcome = instruction.isFunction
-                ? apply(Function(instruction.code), left[lane])
-                : apply(Operation(instruction.code), left[lane], right[lane]);
-            if (outcome.error != FloatError::None)
-                return false;
-            double &result = results[i * kLanes + lane];
-            if (outcome.value == 0.0) {
-                result = 0.0;
-                continue;
+        const double *left = lanesOf(instruction.left);
+        double *result = results + i * kLanes;
+        FloatError error = FloatError::None;
+        if (instruction.isFunction) {
+            for (size_t lane = 0; lane < kLanes; ++lane) {
+                const Outcome outcome = apply(Function(instruction.code), left[lane]);
+                result[lane] = outcome.value;
+                error = outcome.error != FloatError::None ? outcome.error : error;
             }
-            const Rounded15 rounded = roundTo15Digits(outcome.value);
-            if (rounded.exponent >= 31)
-                return false;
-            result = rounded.exponent <= -31 ? 0.0 : rounded.value;
+        } else {
+            const double *right = lanesOf(instruction.right);
+            for (size_t lane = 0; lane < kLanes; ++lane) {
+                const Outcome outcome = apply(Operation(instruction.code), left[lane], right[lane]);
+                result[lane] = outcome.value;
+                error = outcome.error != FloatError::None ? outcome.error : error;
+            }
         }
+        if (error != FloatError::None)
+            return false;
+        bool written = true;
+        for (size_t lane = 0; lane < kLanes; ++lane)
+            written &= writeBack(result[lane]);
+        if (!written)
+            return false;
     }
-    double finalValues[kLanes];
-    fetch(m_final, finalValues);
+    const double *finalValues = lanesOf(m_final);
     std::copy(finalValues, finalValues + kLanes, values);
     return true;
 }

@@ -85,6 +85,7 @@ private:
     // be evaluated side by side, each operation for all of them in turn.
     bool m_lanesUsable = false;
     std::vector<double> m_laneResults;   // kLanes per instruction
+    std::vector<double> m_laneConstants;   // each constant kLanes times
 };
 
 } // namespace mymath
