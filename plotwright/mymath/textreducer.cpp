@@ -107,13 +107,13 @@ void NormalizeNumber(std::string &text)
     if (negative)
         text.erase(0, 1);
     if (text.empty()) {
-        text = "0";
+        text.assign(1, '0');
         return;
     }
     const size_t firstNonZero = text.find_first_not_of('0');
     text.erase(0, firstNonZero == std::string::npos ? text.size() : firstNonZero);
     if (text.empty())
-        text = "0";
+        text.assign(1, '0');
     if (text.find(',') != std::string::npos) {
         const size_t lastNonZero = text.find_last_not_of('0');
         text.erase(lastNonZero + 1);
@@ -121,7 +121,7 @@ void NormalizeNumber(std::string &text)
     if (!text.empty() && text.back() == ',')
         text.pop_back();
     if (text.empty())
-        text = "0";
+        text.assign(1, '0');
     if (text.front() == ',')
         text.insert(0, 1, '0');
     if (negative && text != "0")
@@ -275,7 +275,10 @@ void TextReducer::reduceByPriorities(std::string &group)
 
 Reduction TextReducer::EvaluateFormula(std::string_view text)
 {
-    PreparedFormula prepared = PrepareFormula("(" + std::string(text) + ")");
+    std::string bracketed;
+    bracketed.reserve(text.size() + 2);
+    bracketed.append(1, '(').append(text).append(1, ')');
+    PreparedFormula prepared = PrepareFormula(bracketed);
     if (!prepared.error.isEmpty())
         return {std::string(), prepared.error};
     std::string s = std::move(prepared.text);
