@@ -5,14 +5,14 @@
 #include <QString>
 #include <QStringList>
 #include <bit>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Reading and writing the suite's text files.
 //
@@ -127,9 +127,9 @@ public:
     {
         uint64_t ahead = aheadOf(from);
         while (ahead == 0) {
-            m_block += 64;
-            if (m_block >= m_end)
+            if (m_end - m_block <= 64)
                 return m_end;
+            m_block += 64;
             load();
             ahead = aheadOf(from);
         }

@@ -97,6 +97,30 @@ void TextFileTest::readLines_data()
                                          << QStringList{QStringLiteral("Р–"), QStringLiteral("Ж")};
     QTest::newRow("overlong UTF-8 is not UTF-8") << QByteArray("\xC0\xAF")
                                          << QStringList{QStringLiteral("АЇ")};
+
+    // Breaks are found 64 bytes at a time: lines that end on, just before or
+    // just after a block's edge, a CR LF split by it, lines longer than a block.
+    const auto run = [](char c, int n) { return QByteArray(n, c); };
+    QTest::newRow("CR LF split by a block edge") << (run('a', 63) + "\r\nb")
+                                         << QStringList{run('a', 63), "b"};
+    QTest::newRow("break as a block's first byte") << (run('a', 64) + "\nb")
+                                         << QStringList{run('a', 64), "b"};
+    QTest::newRow("break as a block's last byte") << (run('a', 63) + "\r" + run('b', 64) + "\r")
+                                         << QStringList{run('a', 63), run('b', 64)};
+    QTest::newRow("empty line as a block's last byte") << (run('a', 62) + "\r\rb")
+                                         << QStringList{run('a', 62), "", "b"};
+    QTest::newRow("empty lines at a block edge") << (run('a', 62) + "\r\n\r\n\r\nb")
+                                         << QStringList{run('a', 62), "", "", "b"};
+    QTest::newRow("lines longer than a block") << (run('x', 100) + "\r" + run('y', 130) + "\r\n" + run('z', 10))
+                                         << QStringList{run('x', 100), run('y', 130), run('z', 10)};
+    QTest::newRow("no break for several blocks") << run('q', 200) << QStringList{run('q', 200)};
+    QByteArray manyLines;
+    QStringList many;
+    for (int i = 0; i < 100; ++i) {
+        manyLines += QByteArray::number(i) + (i % 3 == 0 ? "\r" : i % 3 == 1 ? "\n" : "\r\n");
+        many << QString::number(i);
+    }
+    QTest::newRow("short lines over several blocks") << manyLines << many;
 }
 
 void TextFileTest::readLines()
