@@ -1,5 +1,6 @@
 #pragma once
 #include <QElapsedTimer>
+#include <QTimer>
 #include <algorithm>
 #include <cstddef>
 
@@ -42,3 +43,13 @@ private:
     qint64 m_intervalMs = 1;
     qint64 m_done = 0;
 };
+
+// Sets an animation timer's interval, from its tick too: only when it
+// changes, since QTimer::setInterval restarts a running timer even for the
+// same value, which would put each next tick an interval after the last
+// one's work instead of on the beat (half the ticks a second at 1 ms/p).
+inline void setTickInterval(QTimer &timer, int intervalMs)
+{
+    if (timer.interval() != intervalMs)
+        timer.setInterval(intervalMs);
+}

@@ -1,5 +1,6 @@
 #include "fiveschedulesview.h"
 
+#include "animationbeat.h"
 #include "chartstyle.h"
 #include "columnextract.h"
 #include "columnlist.h"
@@ -397,7 +398,7 @@ void FiveSchedulesView::Timer4Timer()
         return;
     size_t &index = m_state.PointIndex;
     m_ProgressBar4->setValue(progressValue(index));
-    m_Timer4.setInterval(m_TrackBar4->value());
+    setTickInterval(m_Timer4, m_TrackBar4->value());
     m_Label20->setText(secondsText(index / 2));
     addPoints(index, index + 1);
     requestReplot();
@@ -414,7 +415,7 @@ void FiveSchedulesView::Timer5Timer()
         return;
     size_t &index = m_state.PointIndex;
     m_ProgressBar4->setValue(progressValue(index / kSplinePointsPerInterval));
-    m_Timer5.setInterval(m_TrackBar4->value());
+    setTickInterval(m_Timer5, m_TrackBar4->value());
     m_Label20->setText(secondsText(index / 100));
     // One spline interval of every curve.
     const size_t end = std::min(index + kSplinePointsPerInterval, m_runLength);

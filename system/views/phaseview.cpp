@@ -1,5 +1,6 @@
 #include "phaseview.h"
 
+#include "animationbeat.h"
 #include "columnextract.h"
 #include "columnlist.h"
 #include "dialogs.h"
@@ -295,7 +296,7 @@ void PhaseView::Timer2Timer()
 {
     if (!m_animating)
         return;
-    m_Timer2.setInterval(m_TrackBar2->value());
+    setTickInterval(m_Timer2, m_TrackBar2->value());
     size_t &index = m_state.PointIndex;
     const size_t count = m_charts->pointCount();
     bool last;

@@ -1,5 +1,6 @@
 #include "pseudophaseview.h"
 
+#include "animationbeat.h"
 #include "columnextract.h"
 #include "columnlist.h"
 #include "dialogs.h"
@@ -325,7 +326,7 @@ void PseudoPhaseView::Timer3Timer()
 {
     if (!m_animating)
         return;
-    m_Timer3.setInterval(m_TrackBar3->value());
+    setTickInterval(m_Timer3, m_TrackBar3->value());
     m_ProgressBar3->setValue(m_ProgressBar3->value() + 1);
     size_t &index = m_state.PointIndex;
     const size_t count = m_charts->pointCount();

@@ -474,11 +474,7 @@ void ScheduleView::Timer1Timer()
 {
     if (!m_animating)
         return;
-    // Setting a running QTimer's interval restarts it, even to the same
-    // value: each tick would come an interval after the last one's work
-    // instead of on the beat (half the points per second at 1 ms/p).
-    if (m_Timer1.interval() != m_TrackBar1->value())
-        m_Timer1.setInterval(m_TrackBar1->value());
+    setTickInterval(m_Timer1, m_TrackBar1->value());
     size_t &index = m_state.PointIndex;
     m_Label5->setText(secondsText(m_curveIsSpline ? index / 100 : index / 2));
     bool last;
