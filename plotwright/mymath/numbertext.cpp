@@ -57,16 +57,7 @@ Rounded15 detail::roundAnyMagnitude(double v)
             --exponent;
             continue;
         }
-        // Adding 2^52 rounds scaled to an integer, ties to even. scaled has at
-        // most 1/8 as its last bit and the error is below half of it, so only
-        // an exact half needs the error to decide.
-        constexpr double kTwoTo52 = 4503599627370496.0;
-        double digits = (scaled + kTwoTo52) - kTwoTo52;
-        if (std::fabs(scaled - digits) == 0.5) {
-            const double e = error();
-            if (e != 0)
-                digits = e > 0 ? scaled + 0.5 : scaled - 0.5;
-        }
+        double digits = roundScaled(scaled, error);
         if (digits == 1e15) {
             digits = 1e14;
             ++exponent;

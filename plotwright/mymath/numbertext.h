@@ -61,6 +61,23 @@ inline int binaryExponentOf(double magnitude)
     return int((std::bit_cast<uint64_t>(magnitude) >> 52) & 0x7FF) - 1023;
 }
 
+// A magnitude scaled to 15 integer digits, rounded to an integer as the exact
+// scaled value (scaled + error()) would be, ties to even. Adding 2^52 rounds
+// scaled itself; the scaling's own rounding error is below half of scaled's
+// last bit (at most 1/8), so error() is asked only where scaled is a half.
+template<typename Error>
+inline double roundScaled(double scaled, Error error)
+{
+    constexpr double kTwoTo52 = 4503599627370496.0;
+    double digits = (scaled + kTwoTo52) - kTwoTo52;
+    if (std::fabs(scaled - digits) == 0.5) {
+        const double e = error();
+        if (e != 0)
+            digits = e > 0 ? scaled + 0.5 : scaled - 0.5;
+    }
+    return digits;
+}
+
 } // namespace detail
 
 inline Rounded15 roundTo15Digits(double v)
@@ -81,16 +98,7 @@ inline Rounded15 roundTo15Digits(double v)
     // right even where the estimate of a power of ten was inexact.
     if (!(scaled > 1e14 && scaled < 1e15))
         return detail::roundAnyMagnitude(v);
-    // Adding 2^52 rounds scaled to an integer, ties to even. The product's
-    // own rounding error is below half of scaled's last bit (at most 1/8), so
-    // it decides only where scaled is a half, one case in 8 to 64.
-    constexpr double kTwoTo52 = 4503599627370496.0;
-    double digits = (scaled + kTwoTo52) - kTwoTo52;
-    if (std::fabs(scaled - digits) == 0.5) {
-        const double error = std::fma(magnitude, power, -scaled);
-        if (error != 0)
-            digits = error > 0 ? scaled + 0.5 : scaled - 0.5;
-    }
+    const double digits = detail::roundScaled(scaled, [&] { return std::fma(magnitude, power, -scaled); });
     // Digits rounded up to 1E15 carry into the next exponent; divided by the
     // same power they still give that power of ten.
     exponent += digits == 1e15;
