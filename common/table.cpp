@@ -45,18 +45,16 @@ void Table::setCellElsewhere(size_t column, size_t row, std::string_view utf8)
         // Out of order: rebuild the column with the new text in place.
         ColumnCells rebuilt;
         for (size_t r = 0; r < c.ends.size(); ++r) {
-            const std::string_view text = r == row ? utf8 : cellUtf8(column, r);
-            rebuilt.bytes.append(text.data(), text.size());
-            rebuilt.ends.push_back(uint32_t(rebuilt.bytes.size()));
+            [[maybe_unused]] const bool appended = rebuilt.append(r == row ? utf8 : cellUtf8(column, r));
+            Q_ASSERT(appended);
         }
         c = std::move(rebuilt);
         return;
     }
-    Q_ASSERT(c.bytes.size() + utf8.size() <= kMaxColumnBytes);
     if (row > c.ends.size())
         c.ends.resize(row, uint32_t(c.bytes.size())); // rows skipped since the last set one stay empty
-    c.bytes.append(utf8.data(), utf8.size());
-    c.ends.push_back(uint32_t(c.bytes.size()));
+    [[maybe_unused]] const bool appended = c.append(utf8);
+    Q_ASSERT(appended);
 }
 
 void Table::setCell(size_t column, size_t row, const QString &text)

@@ -38,11 +38,9 @@ public:
         if (column < m_columns.size() && row == m_columns[column].ends.size()) {
             // The next row of a column, which is how readers fill a table:
             // inline, since a load does it for every line of a file.
-            ColumnCells &c = m_columns[column];
-            Q_ASSERT(c.bytes.size() + utf8.size() <= kMaxColumnBytes);
             m_rowCount = std::max(m_rowCount, row + 1);
-            c.bytes.append(utf8.data(), utf8.size());
-            c.ends.push_back(uint32_t(c.bytes.size()));
+            [[maybe_unused]] const bool appended = m_columns[column].append(utf8);
+            Q_ASSERT(appended);
             return;
         }
         setCellElsewhere(column, row, utf8);
