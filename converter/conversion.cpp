@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "spreadsheet.h"
+#include "tableloader.h"
 #include "tvl.h"
 
 #include <QDir>
@@ -85,15 +86,25 @@ QString completedMessage(const Conversion &conversion)
     return QStringLiteral("Converting completed: %1").arg(QDir::toNativeSeparators(conversion.written));
 }
 
-std::optional<Table> openByContent(const QString &path, QString *error)
+// A workbook by its content, whatever its name; otherwise a data base or a
+// text column by its extension, in any case.
+static TableFileKind kindOfContent(const QString &path)
 {
     if (isSpreadsheetFile(path))
-        return ExcelToGrid(path, error);
+        return TableFileKind::Spreadsheet;
     const QString suffix = QFileInfo(path).suffix();
     if (suffix.compare(QLatin1String("tsdb"), Qt::CaseInsensitive) == 0)
-        return LoadDataBase(path, error);
+        return TableFileKind::DataBase;
     if (suffix.compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0)
-        return LoadTextColumn(path, error);
+        return TableFileKind::Text;
+    return TableFileKind::Unknown;
+}
+
+std::optional<Table> openByContent(const QString &path, QString *error)
+{
+    const TableFileKind kind = kindOfContent(path);
+    if (kind != TableFileKind::Unknown)
+        return loadTable(path, kind, error);
     if (error) {
         *error = QFileInfo::exists(path)
             ? QStringLiteral("\"%1\" is not a workbook, data base (.tsdb) or text (.txt) file.").arg(path)

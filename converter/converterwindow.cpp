@@ -2,9 +2,8 @@
 
 #include "converteraboutbox.h"
 #include "conversion.h"
-#include "database.h"
 #include "dialogs.h"
-#include "spreadsheet.h"
+#include "tableloader.h"
 #include "tablemodel.h"
 
 #include <QAction>
@@ -24,7 +23,9 @@ namespace {
 const QString kOpenFilter = QStringLiteral(
     "Excel files (*.xls *.xlsx *.ods);;TARVELO system data base (*.tsdb);;Txt files (*.txt)");
 const QString kSaveFilter = QStringLiteral("TARVELO system data base (*.tsdb);;Excel files (*.xlsx)");
-enum OpenFilter { ExcelFiles, DataBaseFiles, TextFiles };
+// The reader that each filter of kOpenFilter picks, in the same order.
+constexpr TableFileKind kOpenFilterKinds[] = {TableFileKind::Spreadsheet, TableFileKind::DataBase,
+                                              TableFileKind::Text};
 enum Format { DataBaseFormat, WorkbookFormat }; // the items of the format list
 
 int filterIndex(const QString &filters, const QString &selected)
@@ -169,21 +170,9 @@ void ConverterWindow::OpenActionExecute()
     // The filter chosen decides the reader, whatever the extension; a dialog
     // that names no filter leaves it to the file's content.
     QString error;
-    std::optional<Table> table;
-    switch (filterIndex(kOpenFilter, selectedFilter)) {
-    case ExcelFiles:
-        table = ExcelToGrid(path, &error);
-        break;
-    case DataBaseFiles:
-        table = LoadDataBase(path, &error);
-        break;
-    case TextFiles:
-        table = LoadTextColumn(path, &error);
-        break;
-    default:
-        table = openByContent(path, &error);
-        break;
-    }
+    const int filter = filterIndex(kOpenFilter, selectedFilter);
+    std::optional<Table> table = filter >= 0 ? loadTable(path, kOpenFilterKinds[filter], &error)
+                                             : openByContent(path, &error);
     if (!table) {
         m_dialogs.error(this, error);
         return;
