@@ -1,4 +1,6 @@
 #pragma once
+#include "filesizelimit.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -17,19 +19,14 @@ struct ChildRun
 
 // Runs the program to its end; a hang is ended by the test's CTest timeout,
 // and the child dies with the test. fileSizeLimit >= 0 makes every write of
-// the child past that many bytes fail (as a full disk would, and also for the
-// superuser, whom a read-only folder does not stop).
+// the child past that many bytes fail (see limitFileSize).
 inline ChildRun runChild(const QString &program, const QStringList &arguments, qint64 fileSizeLimit = -1)
 {
     QProcess process;
     process.setChildProcessModifier([fileSizeLimit] {
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (fileSizeLimit >= 0) {
-            // Ignored, the signal makes the write fail instead of ending the program.
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-        }
+        if (fileSizeLimit >= 0)
+            limitFileSize(fileSizeLimit);
     });
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.start(program, arguments);

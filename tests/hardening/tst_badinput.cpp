@@ -5,8 +5,8 @@
 #include "childprocess.h"
 #include "languagefile.h"
 #include "projectfile.h"
+#include "testfiles.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -44,17 +44,12 @@ private slots:
 
 private:
     QString input(const QString &name) const;
-    QTemporaryDir m_made; // the inputs too large to keep as fixtures
+    FixtureFolder m_made; // the inputs too large to keep as fixtures
 };
 
 void BadInputTest::initTestCase()
 {
-    QVERIFY(m_made.isValid());
-    auto make = [&](const char *name, const QByteArray &bytes) {
-        QFile file(m_made.filePath(QLatin1String(name)));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(bytes), bytes.size());
-    };
+    auto make = [&](const char *name, const QByteArray &bytes) { m_made.write(QLatin1String(name), bytes); };
     const QByteArray tenMegabytes(10'000'000, 'x');
     make("line_of_10_MB.txt", "U\r\n" + tenMegabytes + "\r\n");
     make("number_of_10_MB.txt", "U\r\n" + QByteArray(10'000'000, '7') + "\r\n2\r\n");

@@ -5,8 +5,10 @@
 // writers behind the windows) and nothing is reported as done.
 #include "chartoutput.h"
 #include "childprocess.h"
+#include "filesizelimit.h"
 #include "projectfile.h"
 #include "settingsstore.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,39 +25,10 @@ namespace {
 constexpr qint64 kLimit = 64; // bytes; every file written here is longer
 const QByteArray kOldBytes = "old bytes\r\n";
 
-// Makes writes of this process past the limit fail while it exists.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        const rlimit limit{bytes, m_saved.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = SIG_DFL;
-};
-
 QByteArray readAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
-
-void write(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 // The folder holds exactly these names: a failed save leaves no temporary file.
@@ -94,7 +67,7 @@ void FaultySavesTest::initTestCase()
     QByteArray column = "U\r\n";
     for (int i = 0; i < 200; ++i)
         column += QByteArray::number(i) + ",5\r\n";
-    write(m_inputs.filePath("column.txt"), column);
+    writeTestFile(m_inputs.filePath("column.txt"), column);
     QImage picture(200, 20, QImage::Format_RGB32);
     picture.fill(Qt::black);
     QVERIFY(picture.save(m_inputs.filePath("graph.bmp"), "BMP"));
@@ -128,7 +101,7 @@ void FaultySavesTest::batchSaves()
 
     QTemporaryDir folder;
     const QString old = folder.filePath(oldName);
-    write(old, kOldBytes);
+    writeTestFile(old, kOldBytes);
     for (QString &argument : arguments) {
         if (argument == QLatin1String("{OUT}"))
             argument = old;
@@ -191,7 +164,7 @@ void FaultySavesTest::windowSaves()
 
     QTemporaryDir folder;
     const QString old = folder.filePath(oldName);
-    write(old, kOldBytes);
+    writeTestFile(old, kOldBytes);
     QString error;
     bool saved = true;
     {

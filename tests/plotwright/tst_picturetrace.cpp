@@ -1,6 +1,7 @@
 #include "batchcommand.h"
 #include "database.h"
 #include "picturetrace.h"
+#include "testfiles.h"
 
 #include <QPainter>
 #include <QTemporaryDir>
@@ -130,12 +131,8 @@ void PictureTraceTest::badPictures()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
-    QTemporaryDir dir;
-    const QString path = dir.filePath("picture.bmp");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
+    const FixtureFolder folder;
+    const QString path = folder.write("picture.bmp", bytes);
     QString error;
     QVERIFY(!loadPicture(path, &error));
     QVERIFY2(error.contains(path), qPrintable(error));

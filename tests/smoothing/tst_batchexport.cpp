@@ -1,4 +1,5 @@
 #include "batchexport.h"
+#include "testfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -30,19 +31,6 @@ private:
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // What the command should have done besides the exit code: its message.
 QString messageOf(const QStringList &arguments)
 {
@@ -67,11 +55,11 @@ void BatchExportTest::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    writeFile(m_dir->filePath(QStringLiteral("table.tsdb")),
+    writeTestFile(m_dir->filePath(QStringLiteral("table.tsdb")),
               "2\r\n5\r\nTime\r\n0\r\n1\r\n2\r\n3\r\nU\r\n1\r\n3\r\n5\r\n7\r\n");
-    writeFile(m_dir->filePath(QStringLiteral("one.TSDB")), "1\r\n2\r\nSingle\r\n4,5\r\n");
-    writeFile(m_dir->filePath(QStringLiteral("column.txt")), "Signal\r\n1\r\nn/a\r\n3\r\n");
-    writeFile(m_dir->filePath(QStringLiteral("points.TXT")), "Level\r\n1.25\r\n-0.5\r\n\r\n8\r\n");
+    writeTestFile(m_dir->filePath(QStringLiteral("one.TSDB")), "1\r\n2\r\nSingle\r\n4,5\r\n");
+    writeTestFile(m_dir->filePath(QStringLiteral("column.txt")), "Signal\r\n1\r\nn/a\r\n3\r\n");
+    writeTestFile(m_dir->filePath(QStringLiteral("points.TXT")), "Level\r\n1.25\r\n-0.5\r\n\r\n8\r\n");
 }
 
 QStringList BatchExportTest::arguments(const QStringList &pattern) const
@@ -121,7 +109,7 @@ void BatchExportTest::writesTheColumn()
     QFETCH(QByteArray, expected);
 
     QCOMPARE(runBatchExport(arguments(pattern)), kBatchExportOk);
-    QCOMPARE(readFile(outputPath()), expected);
+    QCOMPARE(readTestFile(outputPath()), expected);
 }
 
 void BatchExportTest::failures_data()
@@ -202,10 +190,10 @@ void BatchExportTest::failures()
 
 void BatchExportTest::failureKeepsThePreviousOutput()
 {
-    writeFile(outputPath(), "earlier\r\n");
+    writeTestFile(outputPath(), "earlier\r\n");
     QCOMPARE(runBatchExport(arguments({"--export", "{out}", "--column", "U", "--degree", "9", "{db}"})),
              kBatchExportFailed);
-    QCOMPARE(readFile(outputPath()), QByteArray("earlier\r\n"));
+    QCOMPARE(readTestFile(outputPath()), QByteArray("earlier\r\n"));
 }
 
 QTEST_GUILESS_MAIN(BatchExportTest)

@@ -3,10 +3,10 @@
 #include "spreadsheetods.h"
 
 #include "gridrows.h"
+#include "testfiles.h"
 #include "workbookfile.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
 
@@ -31,10 +31,10 @@ private slots:
 private:
     QString fixture(const QString &name) const;
     QString generated(const QString &name) const { return m_dir.filePath(name); }
-    QString writeBytes(const QString &name, const QByteArray &bytes) const;
+    QString writeBytes(const QString &name, const QByteArray &bytes) const { return m_dir.write(name, bytes); }
     QByteArray readBytes(const QString &path) const;
 
-    QTemporaryDir m_dir;
+    FixtureFolder m_dir;
 };
 
 QString ExcelToGridTest::fixture(const QString &name) const
@@ -43,14 +43,6 @@ QString ExcelToGridTest::fixture(const QString &name) const
     if (path.isEmpty())
         qFatal("fixture %s is missing", qPrintable(name));
     return path;
-}
-
-QString ExcelToGridTest::writeBytes(const QString &name, const QByteArray &bytes) const
-{
-    QFile file(generated(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(name));
-    return file.fileName();
 }
 
 QByteArray ExcelToGridTest::readBytes(const QString &path) const
@@ -80,7 +72,6 @@ static void patch32(QByteArray &bytes, qsizetype at, quint32 value)
 
 void ExcelToGridTest::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
     const std::vector<WorkbookCell> rangeA1C4 = {
         textCell(0, 0, "Time"), textCell(0, 1, "U"), textCell(0, 2, "Note"),
         numberCell(1, 0, 0), numberCell(1, 1, 0.25),

@@ -3,18 +3,17 @@
 #include "database.h"
 #include "gridrows.h"
 #include "spreadsheetparts.h"
+#include "testfiles.h"
 #include "textfile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 class GridToExcelTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { QVERIFY(m_dir.isValid()); }
     void numbersAsNumbersOthersAsText_data();
     void numbersAsNumbersOthersAsText();
     void oneWorksheetNamedKod503();
@@ -26,7 +25,7 @@ private slots:
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
-    QTemporaryDir m_dir;
+    FixtureFolder m_dir;
 };
 
 static std::optional<Table> writeAndRead(const Table &table, const QString &path)
@@ -108,13 +107,10 @@ void GridToExcelTest::roundTripThroughDataBaseKeepsEveryCell()
         QStringLiteral("Примечание"),
         "Last", "7",
     };
-    QFile source(path("in.tsdb"));
-    QVERIFY(source.open(QIODevice::WriteOnly));
-    source.write(QStringList({"4", "5"}).join("\r\n").toUtf8() + "\r\n" + body.join("\r\n").toUtf8() + "\r\n");
-    source.close();
+    const QString source = writeTestFile(path("in.tsdb"), crlfLines(QStringList{"4", "5"} + body));
 
     QString error;
-    const std::optional<Table> loaded = LoadDataBase(source.fileName(), &error);
+    const std::optional<Table> loaded = LoadDataBase(source, &error);
     QVERIFY2(loaded, qPrintable(error));
     const std::optional<Table> read = writeAndRead(*loaded, path("round.xlsx"));
     QVERIFY(read);
@@ -147,11 +143,7 @@ void GridToExcelTest::failureLeavesOldFile()
 
     const QString folder = path(QStringLiteral("fail-%1").arg(QTest::currentDataTag()));
     QVERIFY(QDir().mkpath(folder));
-    const QString file = folder + "/old.xlsx";
-    QFile old(file);
-    QVERIFY(old.open(QIODevice::WriteOnly));
-    old.write("old contents");
-    old.close();
+    const QString file = writeTestFile(folder + "/old.xlsx", "old contents");
 
     Table table;
     table.setCell(size_t(column), size_t(row), QString(length, QLatin1Char('x')));
@@ -159,8 +151,7 @@ void GridToExcelTest::failureLeavesOldFile()
     QVERIFY(!GridToExcel(table, file, &error));
     QVERIFY2(error.startsWith(QStringLiteral("Cannot save file \"%1\". ").arg(file)), qPrintable(error));
     QVERIFY2(error.contains(message), qPrintable(error));
-    QVERIFY(old.open(QIODevice::ReadOnly));
-    QCOMPARE(old.readAll(), QByteArray("old contents"));
+    QCOMPARE(readTestFile(file), QByteArray("old contents"));
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"old.xlsx"});
 }
 

@@ -1,7 +1,7 @@
 #include "languagefile.h"
+#include "testfiles.h"
 
 #include <QStringEncoder>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -46,18 +46,9 @@ private slots:
     void shippedFiles();
 
 private:
-    QString write(const QByteArray &bytes);
-    QTemporaryDir m_folder;
+    QString write(const QByteArray &bytes) const { return m_folder.write(QStringLiteral("Rus.ln"), bytes); }
+    FixtureFolder m_folder;
 };
-
-QString LanguageFileTest::write(const QByteArray &bytes)
-{
-    const QString path = m_folder.filePath(QStringLiteral("Rus.ln"));
-    QFile file(path);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write(bytes);
-    return path;
-}
 
 void LanguageFileTest::encodingsAndLineEnds_data()
 {

@@ -2,7 +2,9 @@
 #include "projectfile.h"
 #include "pseudophaseview.h"
 #include "pyramidgraph.h"
+#include "filesizelimit.h"
 #include "scheduleview.h"
+#include "testfiles.h"
 #include "windowfixture.h"
 
 #include <QCheckBox>
@@ -11,39 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
-#include <csignal>
 #include <qcustomplot.h>
-#include <sys/resource.h>
-
-namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-// Makes every write of this process past a few bytes fail, as a full disk
-// does, whoever the user is (root passes a read-only folder).
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
-
-private:
-    rlimit m_saved{};
-};
-
-} // namespace
 
 class ProjectsTest : public QObject
 {
@@ -73,7 +43,7 @@ void ProjectsTest::writesTheDocumentedLayout()
     const QString path = folder.filePath(QStringLiteral("p.tsp"));
     QString error;
     QVERIFY(writeProjectFile(path, {table, {"0", "2", "1", "7", "1", "1", "0", "7"}, {}, {}}, &error));
-    QCOMPARE(readAll(path), readAll(QFINDTESTDATA("data/two_graphs_no_portraits.tsp")));
+    QCOMPARE(readTestFile(path), readTestFile(QFINDTESTDATA("data/two_graphs_no_portraits.tsp")));
 }
 
 void ProjectsTest::readsTheDocumentedLayout()
@@ -124,7 +94,7 @@ void ProjectsTest::saveOpenSaveKeepsBytes()
     const QString second = g.folder.filePath(QStringLiteral("second.tsp"));
     g.dialogs.fileAnswers.append({second, {}});
     g.action("SaveProjectasAction")->trigger();
-    QCOMPARE(readAll(second), readAll(first));
+    QCOMPARE(readTestFile(second), readTestFile(first));
 }
 
 void ProjectsTest::portraitsRoundTrip()
@@ -141,7 +111,7 @@ void ProjectsTest::portraitsRoundTrip()
     const QString first = f.folder.filePath(QStringLiteral("first.tsp"));
     f.dialogs.fileAnswers.append({first, {}});
     f.action("SaveProjectasAction")->trigger();
-    const QList<QByteArray> lines = readAll(first).split('\n');
+    const QList<QByteArray> lines = readTestFile(first).split('\n');
     QCOMPARE(lines.mid(26, 7), (QList<QByteArray>{"1\r", "2\r", "7\r", "0\r", "1\r", "1\r", "7\r"}));
 
     WindowFixture g;
@@ -153,7 +123,7 @@ void ProjectsTest::portraitsRoundTrip()
     const QString second = g.folder.filePath(QStringLiteral("second.tsp"));
     g.dialogs.fileAnswers.append({second, {}});
     g.action("SaveProjectasAction")->trigger();
-    QCOMPARE(readAll(second), readAll(first));
+    QCOMPARE(readTestFile(second), readTestFile(first));
 
     // Another table: the portraits are no longer shown, so they are not saved.
     g.dialogs.fileAnswers.append({g.writeDataBase("other.tsdb", {signalColumn("U", 20)}),
@@ -233,7 +203,7 @@ void ProjectsTest::failedSaveKeepsOldFile()
         const FileSizeLimit limit(64);
         f.action("SaveProjectAction")->trigger();
     }
-    QCOMPARE(readAll(path), QByteArray("old bytes"));
+    QCOMPARE(readTestFile(path), QByteArray("old bytes"));
     QCOMPARE(f.dialogs.errors.size(), 1);
     QVERIFY(f.dialogs.errors[0].contains(path));
     QVERIFY(f.action("SaveProjectAction")->isEnabled());
@@ -264,7 +234,7 @@ void ProjectsTest::commandLine()
     QFETCH(QString, name);
     QFETCH(int, graphs);
     WindowFixture f;
-    const QString path = f.write(name, readAll(QFINDTESTDATA("data/two_graphs_no_portraits.tsp")));
+    const QString path = f.write(name, readTestFile(QFINDTESTDATA("data/two_graphs_no_portraits.tsp")));
     f.window->FormCreate({path});
     // Column 0 holds two samples, too few for degree 7: that record draws nothing.
     QCOMPARE(f.window->state().SeriesSlot, graphs == 0 ? 0 : 1);
