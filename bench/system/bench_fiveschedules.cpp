@@ -1,5 +1,5 @@
 #include "benchdata.h"
-#include "dialogs.h"
+#include "scripteddialogs.h"
 #include "fiveschedulesview.h"
 #include "mainwindow.h"
 

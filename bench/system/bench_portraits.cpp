@@ -1,5 +1,5 @@
 #include "benchdata.h"
-#include "dialogs.h"
+#include "scripteddialogs.h"
 #include "mainwindow.h"
 #include "phaseview.h"
 #include "portraitcharts.h"

@@ -1,7 +1,7 @@
 #include "converteraboutbox.h"
 #include "converterwindow.h"
 
-#include "dialogs.h"
+#include "scripteddialogs.h"
 #include "spreadsheet.h"
 #include "tablemodel.h"
 #include "textfile.h"

@@ -1,5 +1,5 @@
 #include "database.h"
-#include "dialogs.h"
+#include "scripteddialogs.h"
 #include "mainwindow.h"
 
 #include <QAction>

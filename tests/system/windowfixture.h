@@ -1,5 +1,5 @@
 #pragma once
-#include "dialogs.h"
+#include "scripteddialogs.h"
 #include "mainwindow.h"
 
 #include <QAction>
