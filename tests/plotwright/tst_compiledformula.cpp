@@ -124,7 +124,7 @@ void CompiledFormulaTest::sameAsTextReduction_data()
 {
     formulacases::addColumns();
     formulacases::addRows();
-    QTest::newRow("issue benchmark formula") << "sin x*x^2+3*cos (2*x)/(1+x^2)" << 0.0 << 0.0 << QString();
+    QTest::newRow("sine, cosine, powers and a quotient together") << "sin x*x^2+3*cos (2*x)/(1+x^2)" << 0.0 << 0.0 << QString();
 }
 
 void CompiledFormulaTest::sameAsTextReduction()

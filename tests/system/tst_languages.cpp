@@ -15,7 +15,8 @@
 namespace {
 
 enum class Window { Main, Options, About };
-enum class Part { Caption, Hint, DialogTitle };
+// Which of a control's texts shows the line.
+enum class ShownText { Caption, Hint, DialogTitle };
 
 // Every control of the language files' two tables and the line whose text it
 // shows: the lines themselves, then the controls that take a text over.
@@ -23,16 +24,16 @@ struct Shown
 {
     Window window;
     const char *name;
-    Part part;
+    ShownText text;
     int line;
 };
 
 constexpr Window M = Window::Main;
 constexpr Window O = Window::Options;
 constexpr Window A = Window::About;
-constexpr Part C = Part::Caption;
-constexpr Part H = Part::Hint;
-constexpr Part D = Part::DialogTitle;
+constexpr ShownText C = ShownText::Caption;
+constexpr ShownText H = ShownText::Hint;
+constexpr ShownText D = ShownText::DialogTitle;
 
 const Shown kShown[] = {
     {M, "GroupBox3", C, 1},        {M, "SaveProjectasAction", H, 2}, {M, "SaveProjectAction", H, 3},
@@ -95,13 +96,13 @@ const Kept kKept[] = {
     {A, "ProductName", "TARVELO system"},      {A, "OKButton", "OK"},
 };
 
-QString textOf(OptionsFixture &f, Window window, const char *name, Part part)
+QString textOf(OptionsFixture &f, Window window, const char *name, ShownText text)
 {
     QWidget *root = window == M ? static_cast<QWidget *>(&f.window())
         : window == O           ? static_cast<QWidget *>(&f.options())
                                 : static_cast<QWidget *>(f.window().aboutBox());
     const SystemState::FileDialogTitles &titles = f.state().DialogTitles;
-    if (part == D) {
+    if (text == D) {
         const QString dialog = QLatin1String(name);
         return dialog == u"OpenDialog1" ? titles.OpenDialog1
             : dialog == u"SaveDialog1"  ? titles.SaveDialog1
@@ -110,7 +111,7 @@ QString textOf(OptionsFixture &f, Window window, const char *name, Part part)
     }
     QObject *object = root->findChild<QObject *>(QLatin1String(name));
     if (auto *action = qobject_cast<QAction *>(object))
-        return part == H ? action->toolTip() : action->text();
+        return text == H ? action->toolTip() : action->text();
     if (auto *menu = qobject_cast<QMenu *>(object))
         return menu->title();
     if (auto *group = qobject_cast<QGroupBox *>(object))
@@ -135,7 +136,7 @@ QStringList mismatches(OptionsFixture &f, const QString &fileName)
         return {error};
     QStringList wrong;
     for (const Shown &shown : kShown) {
-        const QString text = textOf(f, shown.window, shown.name, shown.part);
+        const QString text = textOf(f, shown.window, shown.name, shown.text);
         if (text != file->line(shown.line))
             wrong << QStringLiteral("%1 shows \"%2\", not line %3 \"%4\"")
                          .arg(QLatin1String(shown.name), text)
@@ -163,7 +164,7 @@ QStringList snapshot(OptionsFixture &f)
 {
     QStringList texts;
     for (const Shown &shown : kShown)
-        texts << textOf(f, shown.window, shown.name, shown.part);
+        texts << textOf(f, shown.window, shown.name, shown.text);
     texts << f.options().windowTitle() << f.window().aboutBox()->windowTitle();
     return texts;
 }
