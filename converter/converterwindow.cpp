@@ -1,5 +1,6 @@
 #include "converterwindow.h"
 
+#include "commandguard.h"
 #include "converteraboutbox.h"
 #include "conversion.h"
 #include "dialogs.h"
@@ -113,14 +114,7 @@ QAction *ConverterWindow::makeAction(const char *name, const QString &caption, c
         action->setToolTip(hint);
     if (icon)
         action->setIcon(QIcon(QStringLiteral(":/converter/icons/%1.svg").arg(QLatin1String(icon))));
-    // The one place where a handler's unexpected failure becomes an error box.
-    connect(action, &QAction::triggered, this, [this, handler] {
-        try {
-            (this->*handler)();
-        } catch (const std::exception &e) {
-            m_dialogs.error(this, QString::fromLocal8Bit(e.what()));
-        }
-    });
+    connect(action, &QAction::triggered, this, guardedSlot(m_dialogs, this, handler));
     return action;
 }
 

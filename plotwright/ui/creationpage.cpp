@@ -1,5 +1,6 @@
 #include "creationpage.h"
 
+#include "commandguard.h"
 #include "curvebuilder.h"
 #include "curvefile.h"
 #include "plotwrightstate.h"
@@ -78,16 +79,16 @@ CreationPage::CreationPage(PlotwrightState &state, Dialogs &dialogs, QWidget *pa
     // again; the middle button scrolls.
     Chart1->setSelectionRectMode(QCP::srmZoom);
     Chart1->selectionRect()->setPen(QPen(Qt::black, 1, Qt::DotLine));
-    connect(Chart1, &QCustomPlot::mouseDoubleClick, this, [this] {
+    connect(Chart1, &QCustomPlot::mouseDoubleClick, this, guardedSlot(m_dialogs, this, [this] {
         Chart1->rescaleAxes();
         Chart1->replot();
-    });
-    connect(Chart1, &QCustomPlot::mousePress, this, [this](QMouseEvent *event) {
+    }));
+    connect(Chart1, &QCustomPlot::mousePress, this, guardedSlot(m_dialogs, this, [this](QMouseEvent *event) {
         m_panning = event->button() == Qt::MiddleButton;
         m_panFrom = event->pos();
-    });
-    connect(Chart1, &QCustomPlot::mouseMove, this, &CreationPage::panChart);
-    connect(Chart1, &QCustomPlot::mouseRelease, this, [this] { m_panning = false; });
+    }));
+    connect(Chart1, &QCustomPlot::mouseMove, this, guardedSlot(m_dialogs, this, &CreationPage::panChart));
+    connect(Chart1, &QCustomPlot::mouseRelease, this, guardedSlot(m_dialogs, this, [this] { m_panning = false; }));
 
     // The chart stands 152 pixels from the page's left edge and 6 above its
     // bottom, and grows with the page.
@@ -98,11 +99,11 @@ CreationPage::CreationPage(PlotwrightState &state, Dialogs &dialogs, QWidget *pa
     page->addWidget(group, 0, Qt::AlignTop);
     page->addWidget(Chart1, 1);
 
-    connect(Button1, &QPushButton::clicked, this, &CreationPage::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &CreationPage::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &CreationPage::Button3Click);
+    connect(Button1, &QPushButton::clicked, this, guardedSlot(m_dialogs, this, &CreationPage::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, guardedSlot(m_dialogs, this, &CreationPage::Button2Click));
+    connect(Button3, &QPushButton::clicked, this, guardedSlot(m_dialogs, this, &CreationPage::Button3Click));
     for (QLineEdit *edit : {Edit2, Edit3, Edit4, Edit5})
-        connect(edit, &QLineEdit::returnPressed, this, &CreationPage::Button1Click);
+        connect(edit, &QLineEdit::returnPressed, this, guardedSlot(m_dialogs, this, &CreationPage::Button1Click));
 }
 
 void CreationPage::panChart(QMouseEvent *event)

@@ -1,5 +1,6 @@
 #include "digitizingpage.h"
 
+#include "commandguard.h"
 #include "pictureview.h"
 #include "picturetrace.h"
 #include "plotwrightstate.h"
@@ -54,11 +55,11 @@ DigitizingPage::DigitizingPage(PlotwrightState &state, Dialogs &dialogs, QWidget
     layout->addWidget(m_scroll, 1);
     layout->addStretch();
 
-    connect(ToolButton1, &QAction::triggered, this, &DigitizingPage::ToolButton1Click);
-    connect(ToolButton3, &QAction::triggered, this, &DigitizingPage::ToolButton3Click);
-    connect(ToolButton4, &QAction::triggered, this, &DigitizingPage::ToolButton4Click);
-    connect(ToolButton9, &QAction::triggered, this, &DigitizingPage::ToolButton9Click);
-    connect(Image1, &PictureView::pixelClicked, this, &DigitizingPage::Image1MouseDown);
+    connect(ToolButton1, &QAction::triggered, this, guardedSlot(m_dialogs, this, &DigitizingPage::ToolButton1Click));
+    connect(ToolButton3, &QAction::triggered, this, guardedSlot(m_dialogs, this, &DigitizingPage::ToolButton3Click));
+    connect(ToolButton4, &QAction::triggered, this, guardedSlot(m_dialogs, this, &DigitizingPage::ToolButton4Click));
+    connect(ToolButton9, &QAction::triggered, this, guardedSlot(m_dialogs, this, &DigitizingPage::ToolButton9Click));
+    connect(Image1, &PictureView::pixelClicked, this, guardedSlot(m_dialogs, this, &DigitizingPage::Image1MouseDown));
 }
 
 void DigitizingPage::showSwatch(QRgb color)

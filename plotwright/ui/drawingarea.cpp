@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <new>
 
 DrawingArea::DrawingArea(QWidget *parent)
     : QWidget(parent)
@@ -12,6 +13,10 @@ DrawingArea::DrawingArea(QWidget *parent)
 QImage DrawingArea::picture() const
 {
     QImage shown(size(), QImage::Format_RGB32);
+    // Qt gives a null picture when it has no memory for one; traced, it
+    // would be saved as a drawing without a point and reported as done.
+    if (shown.isNull() && !size().isEmpty())
+        throw std::bad_alloc();
     shown.fill(Qt::white);
     QPainter(&shown).drawImage(0, 0, m_canvas);
     return shown;
@@ -44,6 +49,8 @@ void DrawingArea::resizeEvent(QResizeEvent *)
     if (m_canvas.width() >= width() && m_canvas.height() >= height())
         return;
     QImage grown(m_canvas.size().expandedTo(size()), QImage::Format_RGB32);
+    if (grown.isNull())
+        return; // no memory for the larger picture: keep the strokes in the one there is
     grown.fill(Qt::white);
     QPainter(&grown).drawImage(0, 0, m_canvas);
     m_canvas = grown;

@@ -13,6 +13,7 @@ public:
     explicit DrawingArea(QWidget *parent = nullptr);
 
     // What the area shows: its own size, the background where nothing is drawn.
+    // Throws std::bad_alloc when there is no memory for the picture.
     QImage picture() const;
     void clear();
     void moveTo(const QPoint &point) { m_pen = point; }

@@ -1,5 +1,6 @@
 #include "drawingpage.h"
 
+#include "commandguard.h"
 #include "drawingarea.h"
 #include "picturetrace.h"
 #include "toolbar.h"
@@ -27,11 +28,11 @@ DrawingPage::DrawingPage(Dialogs &dialogs, QWidget *parent)
     layout->addWidget(bar);
     layout->addWidget(PaintBox1, 1);
 
-    connect(save1, &QAction::triggered, this, &DrawingPage::save1Click);
-    connect(ToolButton8, &QAction::triggered, this, &DrawingPage::ToolButton8Click);
-    connect(PaintBox1, &DrawingArea::pressed, this, &DrawingPage::PaintBox1MouseDown);
-    connect(PaintBox1, &DrawingArea::moved, this, &DrawingPage::PaintBox1MouseMove);
-    connect(PaintBox1, &DrawingArea::released, this, &DrawingPage::PaintBox1MouseUp);
+    connect(save1, &QAction::triggered, this, guardedSlot(m_dialogs, this, &DrawingPage::save1Click));
+    connect(ToolButton8, &QAction::triggered, this, guardedSlot(m_dialogs, this, &DrawingPage::ToolButton8Click));
+    connect(PaintBox1, &DrawingArea::pressed, this, guardedSlot(m_dialogs, this, &DrawingPage::PaintBox1MouseDown));
+    connect(PaintBox1, &DrawingArea::moved, this, guardedSlot(m_dialogs, this, &DrawingPage::PaintBox1MouseMove));
+    connect(PaintBox1, &DrawingArea::released, this, guardedSlot(m_dialogs, this, &DrawingPage::PaintBox1MouseUp));
 }
 
 void DrawingPage::PaintBox1MouseDown(const QPoint &point)

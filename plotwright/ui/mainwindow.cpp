@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "aboutbox.h"
+#include "commandguard.h"
 #include "creationpage.h"
 #include "digitizingpage.h"
 #include "drawingpage.h"
@@ -42,14 +43,14 @@ void TForm1::FormCreate()
     setCentralWidget(m_pages);
 
     QMenu *file = menuBar()->addMenu("&File");
-    QAction *close = file->addAction("&Close", this, &TForm1::Close1Click);
+    QAction *close = file->addAction("&Close", this, guardedSlot(m_dialogs, this, &TForm1::Close1Click));
     close->setObjectName("Close1");
     close->setShortcut(QKeySequence::Quit);
     QMenu *edit = menuBar()->addMenu("&Edit");
-    QAction *clear = edit->addAction("C&lear", this, &TForm1::Clear1Click);
+    QAction *clear = edit->addAction("C&lear", this, guardedSlot(m_dialogs, this, &TForm1::Clear1Click));
     clear->setObjectName("Clear1");
     QMenu *help = menuBar()->addMenu("&Help");
-    QAction *about = help->addAction("&About", this, &TForm1::About1Click);
+    QAction *about = help->addAction("&About", this, guardedSlot(m_dialogs, this, &TForm1::About1Click));
     about->setObjectName("About1");
     about->setShortcut(QKeySequence::HelpContents);
 

@@ -1,6 +1,8 @@
 #include "converteraboutbox.h"
 #include "converterwindow.h"
 
+#include "conversion.h"
+#include "failingallocation.h"
 #include "scripteddialogs.h"
 #include "spreadsheet.h"
 #include "tablemodel.h"
@@ -23,6 +25,10 @@ const QString kTextOpen = QStringLiteral("Txt files (*.txt)");
 const QString kDataBaseSave = QStringLiteral("TARVELO system data base (*.tsdb)");
 const QString kExcelSave = QStringLiteral("Excel files (*.xlsx)");
 
+// Lines of texts.txt: its conversions hold more than kAllocationLimit at once.
+constexpr int kManyTexts = 200000;
+constexpr size_t kAllocationLimit = 1 << 20;
+
 class ConverterWindowTest : public QObject
 {
     Q_OBJECT
@@ -44,6 +50,8 @@ private slots:
     void unreadableFileKeepsSaveAsState();
     void failedWriteSaysSo_data();
     void failedWriteSaysSo();
+    void convertOutOfMemoryKeepsGridAndTarget_data();
+    void convertOutOfMemoryKeepsGridAndTarget();
     void menusAndCommands();
 
 private:
@@ -80,6 +88,11 @@ void ConverterWindowTest::initTestCase()
     QString error;
     QVERIFY2(GridToExcel(sheet, path("a1b3.xlsx"), &error), qPrintable(error));
     QVERIFY(textfile::writeLines(path("small.tsdb"), {"1", "2", "X", "7"}, &error));
+    // Texts, not numbers, so that the workbook keeps each in its shared strings.
+    QStringList texts;
+    for (int i = 0; i < kManyTexts; ++i)
+        texts.append(QStringLiteral("t%1").arg(i));
+    QVERIFY(textfile::writeLines(path("texts.txt"), texts, &error));
 }
 
 void ConverterWindowTest::init()
@@ -303,6 +316,49 @@ void ConverterWindowTest::failedWriteSaysSo()
     QCOMPARE(m_dialogs->errors.size(), 1);
     QVERIFY2(m_dialogs->errors[0].startsWith("Converting failed: Cannot save file \"" + path(target) + "\". "),
              qPrintable(m_dialogs->errors[0]));
+}
+
+void ConverterWindowTest::convertOutOfMemoryKeepsGridAndTarget_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QPoint>("lastText"); // column and row of the last line's text, read back
+    // Each text starts a column of its own in a data base file.
+    QTest::newRow("data base") << kDataBaseSave << "texts.tsdb" << QPoint(kManyTexts - 1, 0);
+    QTest::newRow("workbook") << kExcelSave << "texts.xlsx" << QPoint(0, kManyTexts - 1);
+}
+
+void ConverterWindowTest::convertOutOfMemoryKeepsGridAndTarget()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, written);
+    QFETCH(QPoint, lastText);
+
+    const QString target = path(written);
+    QVERIFY(textfile::writeLines(target, {"earlier file"}, nullptr));
+    open(path("texts.txt"), kTextOpen);
+    saveAs(path("texts"), filter);
+    size_t refused = 0;
+    {
+        FailingAllocations failing(kAllocationLimit);
+        action("ConvertAction")->trigger();
+        refused = failing.refused();
+    }
+    QVERIFY(refused > 0);
+    QCOMPARE(m_dialogs->errors, QStringList{"Out of memory."});
+    QVERIFY(m_dialogs->messages.isEmpty());
+    QCOMPARE(linesOf(target), QStringList{"earlier file"});
+    QCOMPARE(grid().rowCount(), size_t(kManyTexts));
+    QCOMPARE(grid().cell(0, kManyTexts - 1), QStringLiteral("t%1").arg(kManyTexts - 1));
+    QVERIFY(action("ConvertAction")->isEnabled());
+
+    // The window goes on: the same conversion with memory enough.
+    action("ConvertAction")->trigger();
+    QCOMPARE(m_dialogs->messages, QStringList{"Converting completed: " + target});
+    QString error;
+    const std::optional<Table> converted = openByContent(target, &error);
+    QVERIFY2(converted, qPrintable(error));
+    QCOMPARE(converted->cell(size_t(lastText.x()), size_t(lastText.y())), QStringLiteral("t%1").arg(kManyTexts - 1));
 }
 
 void ConverterWindowTest::menusAndCommands()

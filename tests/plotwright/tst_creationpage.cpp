@@ -1,6 +1,7 @@
 #include "database.h"
-#include "scripteddialogs.h"
+#include "failingallocation.h"
 #include "mainwindow.h"
+#include "scripteddialogs.h"
 
 #include <QLineEdit>
 #include <QProgressBar>
@@ -25,6 +26,8 @@ private slots:
     void savedFormulaIsTheConstructedOne();
     void clearThenFailingConstructLeavesSaveDisabled();
     void failedSaveSaysSoAndNotReady();
+    void constructOutOfMemoryThenConstructs_data();
+    void constructOutOfMemoryThenConstructs();
 
 private:
     template<typename T>
@@ -209,6 +212,47 @@ void CreationPageTest::failedSaveSaysSoAndNotReady()
     QCOMPARE(m_dialogs->errors.size(), 1);
     QVERIFY(m_dialogs->errors.at(0).contains(path));
     QVERIFY(find<QPushButton>("Button3")->isEnabled());
+}
+
+void CreationPageTest::constructOutOfMemoryThenConstructs_data()
+{
+    QTest::addColumn<bool>("byEnter");
+    QTest::newRow("Construct button") << false;
+    QTest::newRow("Enter in the Step box") << true;
+}
+
+void CreationPageTest::constructOutOfMemoryThenConstructs()
+{
+    QFETCH(bool, byEnter);
+    auto construct = [&] {
+        if (byEnter)
+            QTest::keyClick(find<QLineEdit>("Edit5"), Qt::Key_Return);
+        else
+            find<QPushButton>("Button1")->click();
+    };
+
+    find<QPushButton>("Button1")->click();   // the starting parabola, saveable
+    QVERIFY(find<QPushButton>("Button3")->isEnabled());
+    // 1,000,001 points: 8 MB for each coordinate.
+    setInputs("x", "0", "1000000", "1");
+    size_t refused = 0;
+    {
+        FailingAllocations failing(1 << 20);
+        construct();
+        refused = failing.refused();
+    }
+    QVERIFY(refused > 0);
+    QCOMPARE(m_dialogs->errors, QStringList{"Out of memory."});
+    QCOMPARE(m_dialogs->messages, QStringList());
+    // As any failed construction leaves the page: nothing drawn, nothing to save.
+    QCOMPARE(series()->dataCount(), 0);
+    QVERIFY(!find<QPushButton>("Button3")->isEnabled());
+
+    construct();
+    QCOMPARE(series()->dataCount(), 1000001);
+    QCOMPARE(series()->data()->at(1000000)->value, 1000000.0);
+    QVERIFY(find<QPushButton>("Button3")->isEnabled());
+    QCOMPARE(m_dialogs->errors.size(), 1);
 }
 
 QTEST_MAIN(CreationPageTest)

@@ -1,6 +1,7 @@
 #include "database.h"
-#include "scripteddialogs.h"
+#include "failingallocation.h"
 #include "mainwindow.h"
+#include "scripteddialogs.h"
 
 #include <QAction>
 #include <QFrame>
@@ -23,6 +24,7 @@ private slots:
     void clickOutsideThePicturePicksNothing();
     void badPictureLeavesThePageAsItWas();
     void editClearOnCreationClearsDigitizing();
+    void digitizeOutOfMemoryKeepsThePage();
 
 private:
     template<typename T>
@@ -279,6 +281,42 @@ void PicturePagesTest::editClearOnCreationClearsDigitizing()
     m_dialogs->fileAnswers.append({path, {}});
     find<QAction>("save1")->trigger();
     QCOMPARE(contents(path), QByteArray("empty.txt\r\n"));
+}
+
+void PicturePagesTest::digitizeOutOfMemoryKeepsThePage()
+{
+    // A black line (the colour before any pick) along the bottom of a picture
+    // 20,000 columns wide: its heights take 80 kB.
+    constexpr int kWidth = 20000;
+    QImage wide(kWidth, 2, QImage::Format_RGB32);
+    wide.fill(Qt::white);
+    for (int x = 0; x < kWidth; ++x)
+        wide.setPixel(x, 1, qRgb(0, 0, 0));
+    const QString picture = m_dir->filePath("wide.png");
+    QVERIFY(wide.save(picture));
+    const QString path = m_dir->filePath("wide.txt");
+
+    find<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    m_dialogs->fileAnswers.append({picture, {}});
+    find<QAction>("ToolButton1")->trigger();
+    m_dialogs->fileAnswers.append({path, {}});
+    find<QAction>("ToolButton3")->trigger();
+    size_t refused = 0;
+    {
+        FailingAllocations failing(64 * 1024);
+        find<QAction>("ToolButton4")->trigger();
+        refused = failing.refused();
+    }
+    QVERIFY(refused > 0);
+    QCOMPARE(m_dialogs->errors, QStringList{"Out of memory."});
+    QVERIFY(!m_dialogs->messages.contains("Ready"));
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(enabled("ToolButton4"));   // picture and file still chosen
+
+    find<QAction>("ToolButton4")->trigger();
+    QCOMPARE(m_dialogs->messages.last(), QString("Ready"));
+    QCOMPARE(contents(path).count("\r\n"), kWidth + 1);
+    QVERIFY(contents(path).endsWith("\r\n1\r\n"));
 }
 
 QTEST_MAIN(PicturePagesTest)
