@@ -1,13 +1,10 @@
-#include "benchdata.h"
-#include "scripteddialogs.h"
+#include "benchwindow.h"
 #include "fiveschedulesview.h"
-#include "mainwindow.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
@@ -19,24 +16,12 @@
 
 namespace {
 
-struct Window
+struct Window : BenchWindow
 {
-    QTemporaryDir folder;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<MainWindow> window;
-
     explicit Window(size_t rows)
+        : BenchWindow(6, rows)
     {
-        const QString path = folder.filePath(QStringLiteral("bench.tsdb"));
-        QString error;
-        if (!writeBenchDataBase(path, 6, rows, &error))
-            qFatal("%s", qPrintable(error));
-        window = std::make_unique<MainWindow>(dialogs, folder.path());
-        window->FormCreate({path});
-        window->resize(1280, 800);
-        window->show();
-        window->pageControl().setCurrentWidget(&five());
-        QApplication::processEvents();
+        showOn(five());
         // Channels 1 ... 5, one per chart.
         for (int k = 0; k < 5; ++k)
             five().findChild<QComboBox *>(QStringLiteral("ComboBox%1").arg(5 + k))->setCurrentIndex(2 + k);

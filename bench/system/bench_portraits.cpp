@@ -1,6 +1,4 @@
-#include "benchdata.h"
-#include "scripteddialogs.h"
-#include "mainwindow.h"
+#include "benchwindow.h"
 #include "phaseview.h"
 #include "portraitcharts.h"
 #include "trajectorycurve.h"
@@ -10,7 +8,6 @@
 #include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <qcustomplot.h>
@@ -27,24 +24,12 @@ namespace {
 
 constexpr size_t kSamples = 1000000;
 
-struct Window
+struct Window : BenchWindow
 {
-    QTemporaryDir folder;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<MainWindow> window;
-
     Window()
+        : BenchWindow(2, kSamples)
     {
-        const QString path = folder.filePath(QStringLiteral("bench.tsdb"));
-        QString error;
-        if (!writeBenchDataBase(path, 2, kSamples, &error))
-            qFatal("%s", qPrintable(error));
-        window = std::make_unique<MainWindow>(dialogs, folder.path());
-        window->FormCreate({path});
-        window->resize(1280, 800);
-        window->show();
-        window->pageControl().setCurrentWidget(&window->phaseView());
-        QApplication::processEvents();
+        showOn(phase());
         phase().findChild<QComboBox *>(QStringLiteral("ComboBox2"))->setCurrentIndex(1);
     }
     PhaseView &phase() { return window->phaseView(); }

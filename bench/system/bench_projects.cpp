@@ -1,12 +1,9 @@
-#include "benchdata.h"
-#include "scripteddialogs.h"
-#include "mainwindow.h"
+#include "benchwindow.h"
 #include "projectfile.h"
 #include "scheduleview.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -17,24 +14,15 @@ namespace {
 
 constexpr size_t kRows = 1000000;
 
-struct Project
+struct Project : BenchWindow
 {
-    QTemporaryDir folder;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<MainWindow> window;
-    QString path;
+    QString path = folder.filePath(QStringLiteral("bench.tsp"));
 
     Project()
+        : BenchWindow(10, kRows)
     {
-        const QString table = folder.filePath(QStringLiteral("bench.tsdb"));
-        QString error;
-        if (!writeBenchDataBase(table, 10, kRows, &error))
-            qFatal("%s", qPrintable(error));
-        window = std::make_unique<MainWindow>(dialogs, folder.path());
-        window->FormCreate({table});
         for (long long column = 1; column <= 6; ++column)
             window->scheduleView().replayRecord({column, 2, 0, 7, 0});
-        path = folder.filePath(QStringLiteral("bench.tsp"));
     }
     bool save(QString *error)
     {

@@ -1,6 +1,4 @@
-#include "benchdata.h"
-#include "scripteddialogs.h"
-#include "mainwindow.h"
+#include "benchwindow.h"
 #include "pyramidgraph.h"
 #include "scheduleview.h"
 
@@ -10,7 +8,6 @@
 #include <QEventLoop>
 #include <QRadioButton>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -28,28 +25,14 @@ namespace {
 
 constexpr size_t kSamples = 1000000;
 
-struct Window
+struct Window : BenchWindow
 {
-    QTemporaryDir folder;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<MainWindow> window;
-
     explicit Window(size_t samples = kSamples)
+        : BenchWindow(2, samples)
     {
-        const QString path = folder.filePath(QStringLiteral("bench.tsdb"));
-        QString error;
-        if (!writeBenchDataBase(path, 2, samples, &error))
-            qFatal("%s", qPrintable(error));
-        window = std::make_unique<MainWindow>(dialogs, folder.path());
-        window->FormCreate({path});
-        window->resize(1280, 800);
-        window->show();
-        window->pageControl().setCurrentWidget(&window->scheduleView());
-        QApplication::processEvents();
+        showOn(view());
         find<QComboBox>("ComboBox1")->setCurrentIndex(1);
     }
-    template<typename T>
-    T *find(const char *name) { return window->findChild<T *>(QLatin1String(name)); }
     ScheduleView &view() { return window->scheduleView(); }
     void choose(const char *radio, bool animate)
     {

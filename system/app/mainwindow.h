@@ -5,7 +5,6 @@
 #include "viewcontext.h"
 
 #include <QMainWindow>
-#include <functional>
 #include <memory>
 
 class AboutBox;
@@ -69,6 +68,8 @@ public:
     void emptyColumnLists();
     // Stops whatever animation runs, as its Abort would.
     void abortAnimations();
+    // The four tabs that draw graphs, in the order of the pages.
+    QList<GraphView *> views() const;
     // Shows a failed command's message in the error box.
     void showError(const QString &text);
     // "\"TARVELO\" system - " and the file's name without its folder.
@@ -94,17 +95,13 @@ private:
     // Carries out the Options window's changes on the tool bar and the views.
     void connectOptions();
 
-    // Runs a command; an exception it throws is shown in the error box.
-    void guarded(const std::function<void()> &command);
-
-    QList<GraphView *> views() const;
-    void setConstructButtonsEnabled(QWidget *except, bool enabled);
 
     Dialogs &m_dialogs;
     QString m_programFolder;
     SystemState m_state;
     TableModel m_grid;
     MainActions m_actions;
+    ConstructionGate m_gate;
     ViewContext m_context;
 
     QToolBar *m_toolBar = nullptr;

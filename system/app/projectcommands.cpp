@@ -5,41 +5,12 @@
 #include "phaseview.h"
 #include "pseudophaseview.h"
 #include "scheduleview.h"
-#include "updown.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
-#include <algorithm>
 
 namespace {
 
 const QString kProjectFilter = QStringLiteral("TARVELO system project (*.tsp)");
-
-// Sets a portrait's degree arrows and the label that shows them.
-void setDegree(QWidget *view, const char *upDown, const char *label, long long degree)
-{
-    auto *arrows = view->findChild<UpDown *>(QLatin1String(upDown));
-    if (!arrows)
-        return;
-    arrows->setPosition(int(std::clamp<long long>(degree, arrows->minimum(), arrows->maximum())));
-    if (auto *shown = view->findChild<QLabel *>(QLatin1String(label)))
-        shown->setText(QString::number(arrows->position()));
-}
-
-void check(QWidget *view, const char *name, bool on)
-{
-    if (auto *box = view->findChild<QAbstractButton *>(QLatin1String(name)))
-        box->setChecked(on);
-}
-
-void select(QWidget *view, const char *name, long long index)
-{
-    if (auto *list = view->findChild<QComboBox *>(QLatin1String(name)))
-        list->setCurrentIndex(index < list->count() ? int(index) : -1);
-}
 
 } // namespace
 
@@ -139,7 +110,7 @@ bool ProjectCommands::openAtStartUp(const QString &path)
     m_path = path;
     OpenProjPostr(std::move(*project));
     m_window.state().CurrentFileName = path;
-    m_window.scheduleView().constructButton()->setEnabled(m_window.state().SeriesSlot < 6);
+    m_window.scheduleView().constructButton()->setEnabled(!m_window.state().scheduleFull());
     return true;
 }
 
@@ -161,50 +132,17 @@ void ProjectCommands::OpenProjPostr(ProjectFile project)
     for (QPushButton *button : {m_window.scheduleView().constructButton(), m_window.phaseView().constructButton(),
                                 m_window.pseudoPhaseView().constructButton()})
         button->setEnabled(true);
-    check(&m_window.scheduleView(), "CheckBox1", false);
-    check(&m_window.phaseView(), "CheckBox2", false);
-    check(&m_window.pseudoPhaseView(), "CheckBox3", false);
-
     for (const ScheduleRecord &record : project.schedule) {
         if (hasColumn(record.column, record.line))
             m_window.scheduleView().replayRecord(record);
     }
     if (project.phase && hasColumn(project.phase->column, project.phase->line))
-        replayPhase(*project.phase);
+        m_window.phaseView().replayRecord(*project.phase);
     else
-        select(&m_window.phaseView(), "ComboBox2", 1);
+        m_window.phaseView().selectColumn(1);
     if (project.pseudo && hasColumn(project.pseudo->column, project.pseudo->line)
         && hasColumn(project.pseudo->yColumn, project.pseudo->line + 1))
-        replayPseudo(*project.pseudo);
-    else {
-        select(&m_window.pseudoPhaseView(), "ComboBox3", 1);
-        select(&m_window.pseudoPhaseView(), "ComboBox4", 1);
-    }
-}
-
-void ProjectCommands::replayPhase(const PortraitRecord &record)
-{
-    QWidget *view = &m_window.phaseView();
-    select(view, "ComboBox2", record.column);
-    if (record.smoothing == 1) {
-        check(view, "RadioButton4", true);
-        setDegree(view, "UpDown3", "Label13", record.degree);
-    } else if (record.smoothing == 2) {
-        check(view, "RadioButton5", true);
-    }
-    m_window.phaseView().constructButton()->click();
-}
-
-void ProjectCommands::replayPseudo(const PortraitRecord &record)
-{
-    QWidget *view = &m_window.pseudoPhaseView();
-    select(view, "ComboBox3", record.column);
-    select(view, "ComboBox4", record.yColumn);
-    if (record.smoothing == 1) {
-        check(view, "RadioButton6", true);
-        setDegree(view, "UpDown1", "Label15", record.degree);
-    } else if (record.smoothing == 2) {
-        check(view, "RadioButton7", true);
-    }
-    m_window.pseudoPhaseView().constructButton()->click();
+        m_window.pseudoPhaseView().replayRecord(*project.pseudo);
+    else
+        m_window.pseudoPhaseView().selectColumns(1, 1);
 }

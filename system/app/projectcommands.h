@@ -6,8 +6,8 @@
 class MainWindow;
 
 // The project commands of the main window: save, save as, open, and the
-// replay that rebuilds the saved work by setting the views' controls and
-// pressing their Construct buttons, as a user would.
+// replay that rebuilds the saved work through each view's replayRecord,
+// which sets its controls and constructs as a user would.
 class ProjectCommands
 {
 public:
@@ -25,8 +25,6 @@ private:
     bool save(const QString &path);
     // Loads the project's table, then replays its constructions.
     void OpenProjPostr(ProjectFile project);
-    void replayPhase(const PortraitRecord &record);
-    void replayPseudo(const PortraitRecord &record);
     // False, after saying so, when the table has no such column.
     bool hasColumn(long long column, size_t line);
 

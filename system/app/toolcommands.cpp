@@ -71,20 +71,11 @@ void ToolCommands::HelpActionExecute()
 
 QList<QCustomPlot *> ToolCommands::chartsOfPage(int page) const
 {
-    auto chart = [this](const QString &name) { return m_window.findChild<QCustomPlot *>(name); };
-    switch (page) {
-    case 1:
-        return {chart(QStringLiteral("Chart1"))};
-    case 2:
-        return {chart(QStringLiteral("Chart2"))};
-    case 3:
-        return {chart(QStringLiteral("Chart3"))};
-    case 4:
-        return {chart(QStringLiteral("Chart4")), chart(QStringLiteral("Chart5")), chart(QStringLiteral("Chart6")),
-                chart(QStringLiteral("Chart7")), chart(QStringLiteral("Chart8"))};
-    default:
+    // Page 0 is the grid; the graph tabs follow it.
+    const QList<GraphView *> views = m_window.views();
+    if (page < 1 || page > views.size())
         return {};
-    }
+    return views[page - 1]->pageCharts();
 }
 
 bool ToolCommands::pageHasChart(int page)

@@ -1,9 +1,7 @@
 #include "batchexport.h"
 
-#include "columnextract.h"
-#include "lsm.h"
 #include "numberformat.h"
-#include "spline.h"
+#include "smoothedcolumn.h"
 #include "tableloader.h"
 #include "textfile.h"
 
@@ -106,11 +104,11 @@ std::optional<BatchExportRequest> parseBatchExportArguments(const QStringList &a
 
     const QString smoothing = parser.value(smoothingOption);
     if (smoothing == u"no") {
-        request.smoothing = BatchSmoothing::No;
+        request.smoothing = Smoothing::No;
     } else if (smoothing == u"lsm") {
-        request.smoothing = BatchSmoothing::Lsm;
+        request.smoothing = Smoothing::Lsm;
     } else if (smoothing == u"spline") {
-        request.smoothing = BatchSmoothing::Spline;
+        request.smoothing = Smoothing::Spline;
     } else {
         fail(error, QStringLiteral("--smoothing is no, lsm or spline, not \"%1\".").arg(smoothing));
         return std::nullopt;
@@ -126,7 +124,7 @@ std::optional<BatchExportRequest> parseBatchExportArguments(const QStringList &a
     }
 
     request.derivative = parser.isSet(derivativeOption);
-    if (request.derivative && request.smoothing == BatchSmoothing::No) {
+    if (request.derivative && request.smoothing == Smoothing::No) {
         fail(error, QStringLiteral("--derivative needs --smoothing lsm or spline: the raw column has no derivative."));
         return std::nullopt;
     }
@@ -159,30 +157,14 @@ bool exportColumn(const BatchExportRequest &request, QString *error)
                                .arg(table->columnCount()));
     }
 
-    const ColumnExtraction extraction = CM(*table, std::ptrdiff_t(*column));
-    if (extraction.status != ColumnExtraction::Status::Ok)
-        return fail(error, extraction.message);
-
-    const std::string_view name = table->cellUtf8(*column, 0);
-    switch (request.smoothing) {
-    case BatchSmoothing::No:
-        return writeColumn(request.outputPath, name, extraction.samples, error);
-    case BatchSmoothing::Lsm: {
-        const LsmResult fit = mnk(extraction.samples, request.degree);
-        if (!fit.ok())
-            return fail(error, fit.error);
-        return writeColumn(request.outputPath, name,
-                           request.derivative ? fit.LsmDerivative : fit.LsmValues, error);
-    }
-    case BatchSmoothing::Spline: {
-        const SplineResult curve = spline(extraction.samples);
-        if (!curve.ok())
-            return fail(error, curve.error);
-        return writeColumn(request.outputPath, name,
-                           request.derivative ? curve.SplineDerivative : curve.SplineValues, error);
-    }
-    }
-    return false;
+    SmoothingRequest smoothing;
+    smoothing.smoothing = request.smoothing;
+    smoothing.degree = request.degree;
+    smoothing.derivative = request.derivative;
+    const SmoothedColumn curve = smoothColumn(*table, std::ptrdiff_t(*column), smoothing);
+    if (!curve.ok())
+        return fail(error, curve.message);
+    return writeColumn(request.outputPath, table->cellUtf8(*column, 0), curve.curve(), error);
 }
 
 int runBatchExport(const QStringList &arguments)

@@ -1,4 +1,6 @@
 #pragma once
+#include "smoothing.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -14,16 +16,14 @@
 // the column's name, then one value per line in the suite's number format
 // (the raw samples, or the smoothed curve or its derivative, unscaled).
 
-enum class BatchSmoothing { No, Lsm, Spline };
-
 struct BatchExportRequest
 {
     QString outputPath;
     QString inputPath;
     QString column;
-    BatchSmoothing smoothing = BatchSmoothing::Lsm;
+    Smoothing smoothing = Smoothing::Lsm;
     unsigned degree = 7;     // 1 ... 10, as the Schedule view's degree arrows allow
-    bool derivative = false; // never with BatchSmoothing::No
+    bool derivative = false; // never with Smoothing::No
 };
 
 // Exit codes of runBatchExport.

@@ -31,8 +31,18 @@ QString noNumberInColumnMessage()
 ColumnExtraction CM(const Table &table, std::ptrdiff_t column)
 {
     ColumnExtraction result;
+    CM(table, column, result);
+    return result;
+}
+
+void CM(const Table &table, std::ptrdiff_t column, ColumnExtraction &result)
+{
+    result.status = ColumnExtraction::Status::NoColumn;
+    result.samples.clear();
+    result.maxAbs = 0.0;
+    result.message.clear();
     if (column < 0 || size_t(column) >= table.columnCount())
-        return result;
+        return;
 
     const size_t c = size_t(column);
     const size_t rows = table.storedRows(c);
@@ -56,16 +66,15 @@ ColumnExtraction CM(const Table &table, std::ptrdiff_t column)
             result.status = ColumnExtraction::Status::NotANumber;
             result.message = numberformat::invalidNumberMessage(shownCell(cellText));
             result.samples.clear();
-            return result;
+            return;
         }
         result.samples.push_back(*value);
     }
     if (result.samples.empty()) {
         result.status = ColumnExtraction::Status::NoNumbers;
         result.message = noNumberInColumnMessage();
-        return result;
+        return;
     }
     result.status = ColumnExtraction::Status::Ok;
     result.maxAbs = tvl::Maxa(result.samples.data(), result.samples.size());
-    return result;
 }

@@ -27,6 +27,8 @@ struct ColumnExtraction
 
 // column: the 0-based grid column (a list's index, so -1 for no selection).
 ColumnExtraction CM(const Table &table, std::ptrdiff_t column);
+// The same into an existing result, whose samples keep their storage.
+void CM(const Table &table, std::ptrdiff_t column, ColumnExtraction &result);
 
 // The message of an empty column.
 QString noNumberInColumnMessage();

@@ -56,6 +56,12 @@ QString shown(std::string_view line)
 
 } // namespace
 
+QStringList scheduleRecordLines(const ScheduleRecord &record)
+{
+    return {QString::number(record.column), QString::number(record.smoothing), QString::number(record.derivative),
+            QString::number(record.degree)};
+}
+
 std::optional<ProjectFile> readProjectFile(const QString &path, QString *error)
 {
     long long header[kProjectHeaderLines + 1] = {};
@@ -83,7 +89,7 @@ std::optional<ProjectFile> readProjectFile(const QString &path, QString *error)
     ProjectFile project;
     project.columnCount = size_t(header[1]);
     project.rowCount = size_t(header[2]);
-    for (int slot = 0; slot < kProjectScheduleSlots; ++slot) {
+    for (int slot = 0; slot < kScheduleSlots; ++slot) {
         const size_t p = size_t(3 + 4 * slot);
         // The replay ends at the first slot that holds no graph.
         if (header[p] < 0)
@@ -108,7 +114,7 @@ bool writeProjectFile(const QString &path, const ProjectContents &contents, QStr
     header[0] = QString::number(contents.table.columnCount());
     header[1] = QString::number(contents.table.rowCount());
     // Six records fill lines 3-26; the portrait lines after them are never overwritten.
-    const qsizetype logLines = std::min<qsizetype>(contents.scheduleLog.size(), 4 * kProjectScheduleSlots);
+    const qsizetype logLines = std::min<qsizetype>(contents.scheduleLog.size(), 4 * kScheduleSlots);
     for (qsizetype j = 0; j < logLines && !contents.scheduleLog[j].isEmpty(); ++j)
         header[2 + j] = contents.scheduleLog[j];
     if (contents.phase) {

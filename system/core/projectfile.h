@@ -19,7 +19,8 @@
 //
 // Every header number is a decimal integer; "-1" marks what was not built.
 
-constexpr int kProjectScheduleSlots = 6;
+// The Schedule chart holds at most six graphs, and a project six records.
+constexpr int kScheduleSlots = 6;
 constexpr int kProjectHeaderLines = 33;
 
 struct ScheduleRecord
@@ -30,6 +31,9 @@ struct ScheduleRecord
     long long degree = 0;
     size_t line = 0;         // the file line of the column index, for messages
 };
+
+// The record's four lines, as ProjectLog keeps them and a project file holds them.
+QStringList scheduleRecordLines(const ScheduleRecord &record);
 
 struct PortraitRecord
 {

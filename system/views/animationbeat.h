@@ -1,6 +1,5 @@
 #pragma once
-#include <QElapsedTimer>
-#include <QTimer>
+#include <QtGlobal>
 #include <algorithm>
 #include <cstddef>
 
@@ -8,24 +7,27 @@
 // while a replot of several milliseconds runs, and Qt drops the ticks that
 // fell due meanwhile; so each timeout carries out every tick due since the
 // beat started, and the animation keeps the pace that the user set.
+//
+// The caller gives the time (milliseconds on any steady clock), so the beat
+// itself never reads a clock.
 class AnimationBeat
 {
 public:
-    // Starts counting from now, as when an animation starts or resumes or
-    // its interval changes.
-    void restart(int intervalMs)
+    // Starts counting at nowMs, as when an animation starts or resumes or its
+    // interval changes.
+    void restart(int intervalMs, qint64 nowMs)
     {
-        m_clock.start();
+        m_startMs = nowMs;
         m_intervalMs = std::max(intervalMs, 1);
         m_done = 0;
     }
 
-    // The ticks to carry out at this timeout: at least one, and after a long
-    // stall (a modal dialog, a suspended machine) no more than kMaxTicks, the
-    // rest forgiven, so that the window stays responsive.
-    size_t takeDueTicks()
+    // The ticks to carry out at a timeout at nowMs: at least one, and after a
+    // long stall (a modal dialog, a suspended machine) no more than
+    // kMaxTicks, the rest forgiven, so that the window stays responsive.
+    size_t takeDueTicks(qint64 nowMs)
     {
-        const qint64 due = m_clock.elapsed() / m_intervalMs;
+        const qint64 due = std::max<qint64>(nowMs - m_startMs, 0) / m_intervalMs;
         const qint64 owed = due - m_done;
         if (owed > kMaxTicks) {
             m_done = due;
@@ -39,17 +41,7 @@ public:
     static constexpr qint64 kMaxTicks = 250;
 
 private:
-    QElapsedTimer m_clock;
+    qint64 m_startMs = 0;
     qint64 m_intervalMs = 1;
     qint64 m_done = 0;
 };
-
-// Sets an animation timer's interval, from its tick too: only when it
-// changes, since QTimer::setInterval restarts a running timer even for the
-// same value, which would put each next tick an interval after the last
-// one's work instead of on the beat (half the ticks a second at 1 ms/p).
-inline void setTickInterval(QTimer &timer, int intervalMs)
-{
-    if (timer.interval() != intervalMs)
-        timer.setInterval(intervalMs);
-}

@@ -1,14 +1,13 @@
 #include "fiveschedulesview.h"
 
-#include "animationbeat.h"
+#include "animationdriver.h"
 #include "chartstyle.h"
-#include "columnextract.h"
 #include "columnlist.h"
 #include "dialogs.h"
 #include "numberformat.h"
-#include "pausecaption.h"
 #include "pyramidgraph.h"
-#include "tvl.h"
+#include "scaledpoints.h"
+#include "smoothingcontrols.h"
 #include "updown.h"
 #include "windowlayout.h"
 
@@ -20,7 +19,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
-#include <climits>
 #include <qcustomplot.h>
 
 namespace {
@@ -38,23 +36,12 @@ const char *const kLabelNames[FiveSchedulesView::kCharts][2] = {
     {"Label6", "Label7"}, {"Label24", "Label25"}, {"Label26", "Label27"}, {"Label28", "Label29"}, {"Label30", "Label31"},
 };
 
-QString secondsText(size_t seconds)
-{
-    return QStringLiteral("T= %1 s.").arg(seconds);
-}
-
-int progressValue(size_t value)
-{
-    return int(std::min<size_t>(value, INT_MAX));
-}
-
 } // namespace
 
 FiveSchedulesView::FiveSchedulesView(ViewContext &context, QWidget *parent)
     : GraphView(parent)
     , m_context(context)
     , m_state(context.state)
-    , m_lock(context, *this)
 {
     setObjectName(QStringLiteral("TabSheet5"));
     buildControls();
@@ -124,7 +111,7 @@ void FiveSchedulesView::buildControls()
     m_Button11->setObjectName(QStringLiteral("Button11"));
     m_Button11->setGeometry(70, 334, 64, 22);
     m_Button11->setEnabled(false);
-    m_Label20 = new QLabel(secondsText(0), this);
+    m_Label20 = new QLabel(timeReadoutText(0), this);
     m_Label20->setObjectName(QStringLiteral("Label20"));
     QFont timeFont = m_Label20->font();
     timeFont.setPointSize(12);
@@ -162,48 +149,58 @@ void FiveSchedulesView::buildControls()
         m_series[k] = series;
     }
 
-    m_Timer4.setObjectName(QStringLiteral("Timer4"));
-    m_Timer4.setParent(this); // found by its name, like the controls
-    m_Timer4.setInterval(1);
-    m_Timer5.setObjectName(QStringLiteral("Timer5"));
-    m_Timer5.setParent(this); // found by its name, like the controls
-    m_Timer5.setInterval(1);
+    m_smoothing = new SmoothingControls(this);
+    m_smoothing->setChoices({{Smoothing::No, m_RadioButton8}, {Smoothing::Lsm, m_RadioButton9},
+                             {Smoothing::Spline, m_RadioButton10}});
+    m_smoothing->setDegreeControls(m_UpDown4, m_Label19, {m_Label17, m_Label19});
+
+    // Timer4 steps point by point, Timer5 a spline interval at a time.
+    const QString timerNames[2] = {QStringLiteral("Timer4"), QStringLiteral("Timer5")};
+    for (size_t d = 0; d < m_drivers.size(); ++d) {
+        AnimationDriver *driver = new AnimationDriver(timerNames[d], this);
+        driver->setSpeedControl(m_TrackBar4);
+        driver->setProgressBar(m_ProgressBar4);
+        driver->setPauseControl(m_Button10);
+        driver->setAbortControl(m_Button11);
+        driver->setGuard([this](const std::function<void()> &steps) { m_context.guarded(steps); });
+        driver->setFailureHandler([this] { Button11Click(); });
+        m_drivers[d] = driver;
+    }
+    m_context.gate.addStarter(m_Button9);
     m_replotTimer.setSingleShot(true);
     m_replotTimer.setInterval(kReplotIntervalMs);
 }
 
 void FiveSchedulesView::connectControls()
 {
-    connect(m_Button9, &QPushButton::clicked, this, &FiveSchedulesView::Button9Click);
-    connect(m_Button10, &QPushButton::clicked, this, &FiveSchedulesView::Button10Click);
-    connect(m_Button11, &QPushButton::clicked, this, &FiveSchedulesView::Button11Click);
-    connect(&m_Timer4, &QTimer::timeout, this, &FiveSchedulesView::Timer4Timer);
-    connect(&m_Timer5, &QTimer::timeout, this, &FiveSchedulesView::Timer5Timer);
+    connect(m_Button9, &QPushButton::clicked, this, m_context.guardedSlot([this] { Button9Click(); }));
+    connect(m_Button10, &QPushButton::clicked, this, m_context.guardedSlot([this] { Button10Click(); }));
+    connect(m_Button11, &QPushButton::clicked, this, m_context.guardedSlot([this] { Button11Click(); }));
     connect(&m_replotTimer, &QTimer::timeout, this, &FiveSchedulesView::replotNow);
-    connect(m_TrackBar4, &QSlider::valueChanged, this, [this](int position) {
-        m_Timer4.setInterval(position);
-        m_Timer5.setInterval(position);
-        m_Label21->setText(QStringLiteral("%1 ms/p").arg(position));
-    });
-    connect(m_UpDown4, &UpDown::arrowPressed, this,
-            [this] { m_Label19->setText(QString::number(m_UpDown4->position())); });
-    for (QRadioButton *choice : {m_RadioButton8, m_RadioButton9, m_RadioButton10}) {
-        connect(choice, &QRadioButton::toggled, this, [this](bool on) {
-            if (on)
-                applySmoothingChoice();
-        });
-    }
+    connect(m_TrackBar4, &QSlider::valueChanged, this,
+            [this](int position) { m_Label21->setText(QStringLiteral("%1 ms/p").arg(position)); });
 }
 
-void FiveSchedulesView::applySmoothingChoice()
+AnimationDriver &FiveSchedulesView::runningDriver() const
 {
-    const bool lsm = m_RadioButton9->isChecked();
-    m_UpDown4->setEnabled(lsm);
-    for (QLabel *label : {m_Label17, m_Label19}) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, lsm ? QColor(0, 0, 0) : QColor(128, 128, 128));
-        label->setPalette(palette);
-    }
+    return *m_drivers[m_FiveSplineMode ? 1 : 0];
+}
+
+bool FiveSchedulesView::isAnimating() const
+{
+    return runningDriver().isRunning();
+}
+
+void FiveSchedulesView::Timer4Timer()
+{
+    if (!m_FiveSplineMode)
+        m_drivers[0]->step();
+}
+
+void FiveSchedulesView::Timer5Timer()
+{
+    if (m_FiveSplineMode)
+        m_drivers[1]->step();
 }
 
 void FiveSchedulesView::fillColumnLists(const QStringList &names)
@@ -272,197 +269,112 @@ void FiveSchedulesView::setListsAndChoicesEnabled(bool enabled)
 {
     for (QComboBox *list : m_columnLists)
         list->setEnabled(enabled);
-    for (QRadioButton *choice : {m_RadioButton8, m_RadioButton9, m_RadioButton10})
-        choice->setEnabled(enabled);
-}
-
-bool FiveSchedulesView::graphspostr(size_t k, std::vector<double> samples)
-{
-    Curve &curve = m_curves[k];
-    QString failure;
-    if (m_RadioButton9->isChecked()) {
-        LsmResult fit = mnk(samples, size_t(m_UpDown4->position()));
-        failure = fit.error;
-        curve.values = std::move(fit.LsmValues);
-    } else if (m_RadioButton10->isChecked()) {
-        SplineResult fit = spline(samples);
-        failure = fit.error;
-        curve.values = std::move(fit.SplineValues);
-    } else {
-        curve.values = std::move(samples);
-    }
-    if (!failure.isEmpty()) {
-        m_context.dialogs.message(m_context.window, failure);
-        return false;
-    }
-    curve.max = tvl::Maxm(curve.values.data(), curve.values.size());
-    curve.min = tvl::Mina(curve.values.data(), curve.values.size());
-    return true;
+    m_smoothing->setEnabled(enabled);
 }
 
 void FiveSchedulesView::Button9Click()
 {
-    if (m_running)
-        return;
     std::array<int, kCharts> items{};
     for (size_t k = 0; k < kCharts; ++k) {
         items[k] = chosenItem(m_columnLists[k]);
         if (items[k] < 0)
             return; // a typed text names no column: there is nothing to build
     }
+    if (!m_context.gate.begin())
+        return;
+    try {
+        setListsAndChoicesEnabled(false);
+        for (PyramidGraph *series : m_series)
+            series->clearPoints();
+        g5abort();
+        m_curves = {};
+        if (!graphspostr(items))
+            t45e();
+    } catch (...) {
+        runningDriver().abort();
+        t45e();
+        throw;
+    }
+}
 
-    m_lock.engage();
-    setListsAndChoicesEnabled(false);
-    for (PyramidGraph *series : m_series)
-        series->clearPoints();
-    g5abort();
-    m_curves = {};
-
-    const bool spline = m_RadioButton10->isChecked();
+bool FiveSchedulesView::graphspostr(const std::array<int, kCharts> &items)
+{
+    const SmoothingRequest request = m_smoothing->request();
+    const bool spline = request.smoothing == Smoothing::Spline;
     size_t longestCurve = 0;
-    size_t longestColumn = 0;
-    bool any = false;
     for (size_t k = 0; k < kCharts; ++k) {
         if (items[k] == 0)
-            continue;
-        ColumnExtraction extraction = CM(m_context.table(), items[k] - 1);
-        if (extraction.status != ColumnExtraction::Status::Ok) {
-            if (extraction.status == ColumnExtraction::Status::NoNumbers)
-                m_context.dialogs.message(m_context.window, extraction.message);
-            else if (extraction.status == ColumnExtraction::Status::NotANumber)
-                m_context.dialogs.error(m_context.window, extraction.message);
-            t45e(m_Timer4);
-            return;
-        }
-        const size_t n = extraction.samples.size();
-        const double rawMax = tvl::Maxm(extraction.samples.data(), n);
-        m_state.Samples = extraction.samples;
-        m_state.SampleCount = n;
-        m_state.SamplesMaxAbs = extraction.maxAbs;
-        if (!graphspostr(k, std::move(extraction.samples))) {
-            t45e(m_Timer4);
-            return;
+            continue; // the empty first item: no curve
+        SmoothedColumn column = smoothColumn(m_context.table(), items[k] - 1, request);
+        if (!column.ok()) {
+            m_context.tell(column);
+            return false;
         }
         const QString name = m_columnLists[k]->itemText(items[k]);
         m_nameLabels[k]->setText(name);
         m_nameLabels[k]->setToolTip(name); // the label column is narrow
-        m_maxLabels[k]->setText(numberformat::format(rawMax));
-        const size_t points = m_curves[k].values.size();
-        m_charts[k]->xAxis->setRange(0, double(spline ? points : n - 1));
+        m_maxLabels[k]->setText(numberformat::format(column.sampleExtremes.max));
+        const size_t points = column.pointCount();
+        m_charts[k]->xAxis->setRange(0, double(spline ? points : points - 1));
         m_charts[k]->xAxis->grid()->setVisible(true);
         m_charts[k]->replot(QCustomPlot::rpQueuedReplot);
+        Curve &curve = m_curves[k];
+        curve.max = column.valueExtremes.max;
+        curve.min = column.valueExtremes.min;
+        curve.values = column.takeValues();
         longestCurve = std::max(longestCurve, points);
-        longestColumn = std::max(longestColumn, n);
-        any = true;
     }
-    if (!any) {
-        t45e(m_Timer4);
-        return;
-    }
+    if (longestCurve == 0)
+        return false;
 
-    m_ProgressBar4->setMaximum(progressValue(longestColumn));
-    m_runLength = longestCurve;
-    m_state.PointIndex = 0;
+    m_state.SampleCount = longestCurve;
     m_FiveSplineMode = spline;
-    QTimer &timer = spline ? m_Timer5 : m_Timer4;
-    timer.setInterval(m_TrackBar4->value());
-    m_running = true;
-    timer.start();
-    m_Button10->setEnabled(true);
-    m_Button11->setEnabled(true);
+    runningDriver().start(
+        longestCurve, spline ? AnimationDriver::Stepping::SplineIntervals : AnimationDriver::Stepping::Points,
+        [this](size_t from, size_t to) {
+            m_Label20->setText(timeReadoutText(runningDriver().samplePosition()));
+            addPoints(from, to);
+            requestReplot();
+        },
+        [this] { t45e(); });
+    return true;
 }
 
 void FiveSchedulesView::addPoints(size_t from, size_t to)
 {
     for (size_t k = 0; k < kCharts; ++k) {
         const Curve &curve = m_curves[k];
+        const CurveScale scale{CurveScale::Kind::BetweenExtremes, 0.0, curve.max, curve.min};
         // A shorter curve stops at its own end.
-        const size_t end = std::min(to, curve.values.size());
-        if (from >= end)
-            continue;
-        PyramidGraph *series = m_series[k];
-        QVector<QCPGraphData> points;
-        points.reserve(qsizetype(end - from));
-        for (size_t i = from; i < end; ++i) {
-            // x counts the points the chart holds.
-            points.append(QCPGraphData(double(series->dataCount() + points.size()),
-                                       tvl::NormirMM(curve.values.data(), i, curve.max, curve.min)));
-        }
-        series->appendPoints(std::move(points));
+        QVector<QCPGraphData> points = scaledPoints(curve.values, from, to, 1.0, scale);
+        if (!points.isEmpty())
+            m_series[k]->appendPoints(std::move(points));
     }
 }
 
-void FiveSchedulesView::Timer4Timer()
+void FiveSchedulesView::t45e()
 {
-    if (!m_running || m_FiveSplineMode)
-        return;
-    size_t &index = m_state.PointIndex;
-    m_ProgressBar4->setValue(progressValue(index));
-    setTickInterval(m_Timer4, m_TrackBar4->value());
-    m_Label20->setText(secondsText(index / 2));
-    addPoints(index, index + 1);
-    requestReplot();
-    if (index + 1 >= m_runLength) {
-        t45e(m_Timer4);
-        m_ProgressBar4->setValue(0);
-    }
-    ++index;
-}
-
-void FiveSchedulesView::Timer5Timer()
-{
-    if (!m_running || !m_FiveSplineMode)
-        return;
-    size_t &index = m_state.PointIndex;
-    m_ProgressBar4->setValue(progressValue(index / kSplinePointsPerInterval));
-    setTickInterval(m_Timer5, m_TrackBar4->value());
-    m_Label20->setText(secondsText(index / 100));
-    // One spline interval of every curve.
-    const size_t end = std::min(index + kSplinePointsPerInterval, m_runLength);
-    addPoints(index, end);
-    index = end;
-    requestReplot();
-    if (index >= m_runLength) {
-        t45e(m_Timer5);
-        m_ProgressBar4->setValue(0);
-    }
-}
-
-void FiveSchedulesView::t45e(QTimer &timer)
-{
-    timer.stop();
-    m_running = false;
     // The curves are needed only while points remain to be drawn.
     m_curves = {};
-    m_lock.release();
-    m_Button10->setEnabled(false);
-    m_Button11->setEnabled(false);
+    m_context.gate.end();
     setListsAndChoicesEnabled(true);
     replotNow();
 }
 
 void FiveSchedulesView::Button10Click()
 {
-    if (!m_running)
-        return;
-    QTimer &timer = m_FiveSplineMode ? m_Timer5 : m_Timer4;
-    if (timer.isActive())
-        timer.stop();
-    else
-        timer.start();
-    m_Button10->setText(toggledPauseCaption(m_Button10->text()));
+    runningDriver().pauseOrResume();
 }
 
 void FiveSchedulesView::Button11Click()
 {
-    if (!m_running)
+    if (!isAnimating())
         return;
-    t45e(m_FiveSplineMode ? m_Timer5 : m_Timer4);
-    m_Button10->setText(runningPauseCaption(m_Button10->text()));
-    m_ProgressBar4->setValue(0);
+    runningDriver().abort();
+    t45e();
     for (PyramidGraph *series : m_series)
         series->clearPoints();
-    m_Label20->setText(secondsText(0));
+    m_Label20->setText(timeReadoutText(0));
     g5abort();
     replotNow();
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include "constructionlock.h"
 #include "graphview.h"
 #include "viewcontext.h"
 
@@ -7,6 +6,7 @@
 #include <array>
 #include <vector>
 
+class AnimationDriver;
 class QComboBox;
 class QCustomPlot;
 class QLabel;
@@ -15,6 +15,7 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class PyramidGraph;
+class SmoothingControls;
 class UpDown;
 
 // The "5 Schedules" tab: up to five columns, one per stacked chart, smoothed
@@ -34,6 +35,7 @@ public:
     void clearColumnLists() override;
     void layoutForTab(QSize tab) override;
     void abortAnimation() override;
+    QList<QCustomPlot *> pageCharts() const override { return {m_charts.begin(), m_charts.end()}; }
 
     void Button9Click();  // Construct: always animates
     void Timer4Timer();   // one tick without spline: one point per chart
@@ -48,7 +50,7 @@ public:
     void setPropertiesShown(bool shown);
     void setTimeShown(bool shown);
 
-    bool isAnimating() const { return m_running; }
+    bool isAnimating() const;
     QCustomPlot *chart(size_t k) const { return m_charts[k]; }
     PyramidGraph *series(size_t k) const { return m_series[k]; }
 
@@ -67,25 +69,24 @@ private:
 
     void buildControls();
     void connectControls();
-    // Builds chart k's curve from its extracted column with the chosen
-    // smoothing; false, with the message shown, when the smoothing fails.
-    bool graphspostr(size_t k, std::vector<double> samples);
+    // Builds the chosen columns' curves with the chosen smoothing and starts
+    // their run; false, with the message shown, when a column fails.
+    bool graphspostr(const std::array<int, kCharts> &items);
     // Adds points from ... to-1 of every curve, as far as each reaches.
     void addPoints(size_t from, size_t to);
-    // Ends the run of timer and gives back the controls.
-    void t45e(QTimer &timer);
+    // Ends a run and gives back the controls.
+    void t45e();
     // Empties the ten name and maximum labels.
     void g5abort();
     // The click on either label of chart k.
     void labelClick(size_t k);
-    void applySmoothingChoice();
     void requestReplot();
     void replotNow();
     void setListsAndChoicesEnabled(bool enabled);
+    AnimationDriver &runningDriver() const;
 
     ViewContext &m_context;
     SystemState &m_state;
-    ConstructionLock m_lock;
 
     std::array<QComboBox *, kCharts> m_columnLists{};
     std::array<QCustomPlot *, kCharts> m_charts{};
@@ -98,6 +99,7 @@ private:
     UpDown *m_UpDown4 = nullptr;
     QLabel *m_Label17 = nullptr;             // "LSM degree"
     QLabel *m_Label19 = nullptr;             // the degree
+    SmoothingControls *m_smoothing = nullptr;
     QSlider *m_TrackBar4 = nullptr;
     QLabel *m_Label21 = nullptr;             // speed
     QProgressBar *m_ProgressBar4 = nullptr;
@@ -106,11 +108,8 @@ private:
     QPushButton *m_Button11 = nullptr;       // Abort
     QLabel *m_Label20 = nullptr;             // time read-out
 
-    QTimer m_Timer4;
-    QTimer m_Timer5;
+    std::array<AnimationDriver *, 2> m_drivers{}; // Timer4, Timer5
     QTimer m_replotTimer;
     std::array<Curve, kCharts> m_curves;
-    size_t m_runLength = 0;        // points of the longest curve
     bool m_FiveSplineMode = false; // the run uses Timer5
-    bool m_running = false;
 };

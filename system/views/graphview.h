@@ -2,6 +2,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class QCustomPlot;
 class QPushButton;
 
 // What the main window needs of every tab that draws graphs.
@@ -21,4 +22,6 @@ public:
     virtual void layoutForTab(QSize tab) = 0;
     // Stops a running animation as its Abort does; nothing when none runs.
     virtual void abortAnimation() = 0;
+    // The charts that Print and "Save as a picture" take of this tab.
+    virtual QList<QCustomPlot *> pageCharts() const = 0;
 };

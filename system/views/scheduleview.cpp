@@ -1,13 +1,15 @@
 #include "scheduleview.h"
 
+#include "animationdriver.h"
 #include "chartstyle.h"
 #include "chartzoom.h"
-#include "columnextract.h"
+#include "columnlist.h"
 #include "dialogs.h"
 #include "numberformat.h"
-#include "pausecaption.h"
 #include "pyramidgraph.h"
 #include "ribbon3dlayer.h"
+#include "scaledpoints.h"
+#include "smoothingcontrols.h"
 #include "tvl.h"
 #include "updown.h"
 #include "windowlayout.h"
@@ -25,7 +27,7 @@
 
 namespace {
 
-constexpr int kSlots = 6;
+constexpr int kSlots = kScheduleSlots;
 constexpr int kReplotIntervalMs = 16; // one replot per screen frame at most
 
 const QColor kSlotColours[kSlots] = {
@@ -33,16 +35,6 @@ const QColor kSlotColours[kSlots] = {
     QColor(0, 0, 0), QColor(0, 0, 255), QColor(255, 0, 255),
 };
 const char *const kSlotNames[kSlots] = {"Series1", "Series7", "Series2", "Series3", "Series4", "Series5"};
-
-QString secondsText(size_t seconds)
-{
-    return QStringLiteral("T= %1 s.").arg(seconds);
-}
-
-QString tooFewForChartMessage()
-{
-    return QStringLiteral("Too few numbers in column!");
-}
 
 } // namespace
 
@@ -60,7 +52,7 @@ void ScheduleView::buildControls()
 {
     m_ComboBox1 = new QComboBox(this);
     m_ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    m_ComboBox1->setEditable(true);
+    setUpColumnList(m_ComboBox1);
     m_ComboBox1->setGeometry(4, 6, 130, 22);
 
     auto *smoothingGroup = new QGroupBox(QStringLiteral("Smoothing"), this);
@@ -194,7 +186,20 @@ void ScheduleView::buildControls()
     connect(m_chart, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { m_popup->popup(m_chart->mapToGlobal(pos)); });
 
-    m_Timer1.setObjectName(QStringLiteral("Timer1"));
+    m_smoothing = new SmoothingControls(this);
+    m_smoothing->setChoices({{Smoothing::No, m_RadioButton3}, {Smoothing::Lsm, m_RadioButton1},
+                             {Smoothing::Spline, m_RadioButton2}});
+    m_smoothing->setDegreeControls(m_UpDown2, m_Label11, {m_Label11});
+    m_smoothing->setDerivativeBox(m_CheckBox5);
+
+    m_context.gate.addStarter(m_consGraph);
+    m_Timer1 = new AnimationDriver(QStringLiteral("Timer1"), this);
+    m_Timer1->setSpeedControl(m_TrackBar1);
+    m_Timer1->setProgressBar(m_ProgressBar1);
+    m_Timer1->setPauseControl(m_context.actions.SSAction);
+    m_Timer1->setAbortControl(m_context.actions.AbortAction);
+    m_Timer1->setGuard([this](const std::function<void()> &steps) { m_context.guarded(steps); });
+    m_Timer1->setFailureHandler([this] { AbortActionExecute(); });
     m_replotTimer.setSingleShot(true);
     m_replotTimer.setInterval(kReplotIntervalMs);
 }
@@ -202,55 +207,23 @@ void ScheduleView::buildControls()
 void ScheduleView::connectControls()
 {
     MainActions &a = m_context.actions;
-    connect(m_consGraph, &QPushButton::clicked, this, &ScheduleView::consGraphClick);
-    connect(&m_Timer1, &QTimer::timeout, this, [this] {
-        for (size_t ticks = m_beat.takeDueTicks(); ticks > 0 && m_animating; --ticks)
-            Timer1Timer();
-    });
+    connect(m_consGraph, &QPushButton::clicked, this, m_context.guardedSlot([this] { consGraphClick(); }));
     connect(&m_replotTimer, &QTimer::timeout, this, [this] { m_chart->replot(); });
-    connect(a.UndoAction, &QAction::triggered, this, &ScheduleView::UndoActionExecute);
-    connect(a.RedoAction, &QAction::triggered, this, &ScheduleView::RedoActionExecute);
-    connect(a.ClearAction, &QAction::triggered, this, &ScheduleView::ClearActionExecute);
-    connect(a.AbortAction, &QAction::triggered, this, &ScheduleView::AbortActionExecute);
-    connect(a.SSAction, &QAction::triggered, this, &ScheduleView::SSActionExecute);
-    connect(m_TrackBar1, &QSlider::valueChanged, this, [this](int position) {
-        m_Timer1.setInterval(position);
-        m_beat.restart(position);
-        m_Label12->setText(QStringLiteral("%1 ms/p").arg(position));
-    });
-    connect(m_UpDown2, &UpDown::arrowPressed, this,
-            [this] { m_Label11->setText(QString::number(m_UpDown2->position())); });
-    // Checking a choice from code (Redo, a project replay) runs its handler too.
-    for (QRadioButton *choice : {m_RadioButton1, m_RadioButton2, m_RadioButton3}) {
-        connect(choice, &QRadioButton::toggled, this, [this](bool on) {
-            if (on)
-                applySmoothingChoice();
-        });
-    }
+    connect(a.UndoAction, &QAction::triggered, this, m_context.guardedSlot([this] { UndoActionExecute(); }));
+    connect(a.RedoAction, &QAction::triggered, this, m_context.guardedSlot([this] { RedoActionExecute(); }));
+    connect(a.ClearAction, &QAction::triggered, this, m_context.guardedSlot([this] { ClearActionExecute(); }));
+    connect(a.AbortAction, &QAction::triggered, this, m_context.guardedSlot([this] { AbortActionExecute(); }));
+    connect(a.SSAction, &QAction::triggered, this, m_context.guardedSlot([this] { SSActionExecute(); }));
+    connect(m_TrackBar1, &QSlider::valueChanged, this,
+            [this](int position) { m_Label12->setText(QStringLiteral("%1 ms/p").arg(position)); });
     connect(m_CheckBox1, &QCheckBox::toggled, this, &ScheduleView::CheckBox1Click);
     connect(m_zoom, &ChartZoom::zoomed, this, &ScheduleView::Chart1Zoom);
     connect(m_zoom, &ChartZoom::zoomUndone, this, &ScheduleView::Chart1UndoZoom);
 }
 
-ScheduleView::Smoothing ScheduleView::smoothing() const
+bool ScheduleView::isAnimating() const
 {
-    if (m_RadioButton1->isChecked())
-        return Smoothing::Lsm;
-    if (m_RadioButton2->isChecked())
-        return Smoothing::Spline;
-    return Smoothing::No;
-}
-
-void ScheduleView::applySmoothingChoice()
-{
-    const Smoothing choice = smoothing();
-    m_CheckBox5->setEnabled(choice != Smoothing::No);
-    if (choice == Smoothing::No)
-        m_CheckBox5->setChecked(false);
-    m_UpDown2->setEnabled(choice == Smoothing::Lsm);
-    QPalette palette = m_Label11->palette();
-    palette.setColor(QPalette::WindowText, choice == Smoothing::Lsm ? QColor(0, 0, 0) : QColor(128, 128, 128));
-    m_Label11->setPalette(palette);
+    return m_Timer1->isRunning();
 }
 
 void ScheduleView::CheckBox1Click()
@@ -292,176 +265,120 @@ void ScheduleView::resizeEvent(QResizeEvent *event)
     layoutForTab(size());
 }
 
-void ScheduleView::restoreSmoothingControls()
+void ScheduleView::endConstruction()
 {
-    for (QRadioButton *choice : {m_RadioButton1, m_RadioButton2, m_RadioButton3})
-        choice->setEnabled(true);
-    m_UpDown2->setEnabled(smoothing() == Smoothing::Lsm);
-    m_CheckBox5->setEnabled(smoothing() != Smoothing::No);
+    m_context.gate.end();
+    m_smoothing->setEnabled(true);
+    m_CheckBox1->setEnabled(true);
 }
 
-void ScheduleView::restoreAfterFailure()
+void ScheduleView::graphAdded()
 {
-    m_context.setLanguageGroupEnabled(true);
-    m_context.actions.ClearAction->setEnabled(true);
-    restoreSmoothingControls();
+    ++m_state.SeriesSlot;
+    MainActions &a = m_context.actions;
+    a.ClearAction->setEnabled(true);
+    a.UndoAction->setEnabled(true);
+    if (m_state.scheduleFull()) {
+        m_consGraph->setEnabled(false);
+        a.RedoAction->setEnabled(false);
+    }
 }
 
 void ScheduleView::consGraphClick()
 {
-    // A request while the chart is full (Redo, a replay) is not carried out.
-    if (m_state.SeriesSlot >= kSlots || m_animating)
+    const int column = chosenItem(m_ComboBox1);
+    // A typed text that names no column builds nothing; nor does a request
+    // while the chart is full (Redo, a replay) or another construction runs.
+    if (column < 0 || m_state.scheduleFull() || !m_context.gate.begin())
         return;
     m_zoom->undoZoom();
-    m_Timer1.setInterval(m_TrackBar1->value());
-    m_context.actions.ClearAction->setEnabled(false);
-    m_UpDown2->setEnabled(false);
-    for (QRadioButton *choice : {m_RadioButton1, m_RadioButton2, m_RadioButton3})
-        choice->setEnabled(false);
-    m_CheckBox5->setEnabled(false);
+    m_smoothing->setEnabled(false);
+    try {
+        SmoothingRequest request = m_smoothing->request();
+        request.minimumRawSamples = 2; // a graph needs a line
+        SmoothedColumn &curve = m_state.Column;
+        smoothColumn(m_context.table(), column, request, curve);
+        if (!curve.ok()) {
+            m_context.tell(curve);
+            endConstruction();
+            return;
+        }
 
-    m_context.setLanguageGroupEnabled(false);
-    const std::ptrdiff_t column = m_ComboBox1->currentIndex();
-    ColumnExtraction extraction = CM(m_context.table(), column);
-    if (extraction.status != ColumnExtraction::Status::Ok) {
-        if (extraction.status == ColumnExtraction::Status::NoNumbers)
-            m_context.dialogs.message(m_context.window, extraction.message);
-        else if (extraction.status == ColumnExtraction::Status::NotANumber)
-            m_context.dialogs.error(m_context.window, extraction.message);
-        restoreAfterFailure();
-        return;
-    }
+        const size_t n = curve.samples.size();
+        m_state.SampleCount = curve.pointCount();
+        m_Label5->setText(timeReadoutText(n - 1));
+        const QString name = m_ComboBox1->itemText(column);
+        m_Label4->setText(name + QStringLiteral(" max= ") + numberformat::format(curve.sampleExtremes.max));
 
-    const Smoothing choice = smoothing();
-    const std::span<const double> samples(extraction.samples);
-    QString failure;
-    if (choice == Smoothing::No && samples.size() < 2) {
-        failure = tooFewForChartMessage();
-    } else if (choice == Smoothing::Lsm) {
-        // Refilled in place: a long column's arrays are allocated once, not
-        // per construction. The drawn graphs hold their own points.
-        mnk(samples, size_t(m_UpDown2->position()), m_state.Lsm);
-        failure = m_state.Lsm.error;
-    } else if (choice == Smoothing::Spline) {
-        spline(samples, m_state.Spline);
-        failure = m_state.Spline.error;
-    }
-    if (!failure.isEmpty()) {
-        m_context.dialogs.message(m_context.window, failure);
-        restoreAfterFailure();
-        return;
-    }
+        m_state.LastColumn = size_t(column);
+        m_state.LastDegree = m_smoothing->degree();
+        m_state.LastSmoothing = lastSmoothingCode(request.smoothing);
+        m_state.LastDerivative = request.derivative;
 
-    m_state.Samples = std::move(extraction.samples);
-    m_state.SampleCount = m_state.Samples.size();
-    m_state.SamplesMaxAbs = extraction.maxAbs;
-    const size_t n = m_state.SampleCount;
-    m_ProgressBar1->setMaximum(int(std::min<size_t>(n, INT_MAX)));
-    m_Label5->setText(secondsText((n - 1) / 2));
-    const QString name = m_ComboBox1->currentText();
-    m_Label4->setText(name + QStringLiteral(" max= ")
-                      + numberformat::format(tvl::Maxm(m_state.Samples.data(), n)));
-
-    m_state.LastColumn = size_t(column);
-    m_state.LastDegree = m_UpDown2->position();
-    m_state.LastSmoothing = choice == Smoothing::Lsm ? 1 : choice == Smoothing::Spline ? 2 : 3;
-    m_state.LastDerivative = m_CheckBox5->isChecked();
-
-    graph(name);
-
-    m_animationLogged = false;
-    if (m_state.DataLoaded) {
-        const char *code = choice == Smoothing::No ? "1" : choice == Smoothing::Lsm ? "2" : "3";
-        m_state.ProjectLog << QString::number(column) << QLatin1String(code)
-                           << QLatin1String(m_CheckBox5->isChecked() ? "1" : "0")
-                           << QString::number(m_UpDown2->position());
-        m_animationLogged = m_animating;
+        graph(name);
+        m_animationLogged = false;
+        if (m_state.DataLoaded) {
+            m_state.ProjectLog << scheduleRecordLines({column, scheduleRecordCode(request.smoothing),
+                                                       request.derivative ? 1 : 0, m_smoothing->degree(), 0});
+            m_animationLogged = isAnimating();
+        }
+        m_context.actions.SaveProjectAction->setEnabled(true);
+    } catch (...) {
+        endConstruction();
+        throw;
     }
-    m_context.actions.SaveProjectAction->setEnabled(true);
-    if (!m_animating)
-        m_context.actions.UndoAction->setEnabled(true);
-}
-
-ScheduleView::Curve ScheduleView::currentCurve() const
-{
-    Curve curve;
-    const bool derivative = m_CheckBox5->isChecked();
-    switch (smoothing()) {
-    case Smoothing::No:
-        curve = {m_state.Samples.data(), m_state.SamplesMaxAbs, m_state.Samples.size(), 0.0};
-        break;
-    case Smoothing::Lsm: {
-        const LsmResult &fit = m_state.Lsm;
-        curve = derivative ? Curve{fit.LsmDerivative.data(), fit.LsmDerivMaxAbs, fit.LsmDerivative.size(), 0.0}
-                           : Curve{fit.LsmValues.data(), fit.LsmMaxAbs, fit.LsmValues.size(), 0.0};
-        break;
-    }
-    case Smoothing::Spline: {
-        const SplineResult &fit = m_state.Spline;
-        curve = derivative ? Curve{fit.SplineDerivative.data(), fit.SplineDerivMaxAbs, fit.SplinePointCount, 0.0}
-                           : Curve{fit.SplineValues.data(), fit.SplineMaxAbs, fit.SplinePointCount, 0.0};
-        // Spline point p is drawn at p / SplinePointCount: from 0 to one sub-step short of 1.
-        curve.xDivisor = double(fit.SplinePointCount);
-        return curve;
-    }
-    }
-    curve.xDivisor = double(curve.count - 1);
-    return curve;
 }
 
 void ScheduleView::drawPoints(size_t from, size_t to)
 {
-    QVector<QCPGraphData> points;
-    points.reserve(qsizetype(to - from));
-    for (size_t i = from; i < to; ++i)
-        points.emplace_back(double(i) / m_curve.xDivisor, tvl::Normir(m_curve.y, i, m_curve.scale));
-    m_series[size_t(m_state.SeriesSlot)]->appendPoints(std::move(points));
+    const SmoothedColumn &curve = m_state.Column;
+    const CurveScale scale{CurveScale::Kind::ByMagnitude, curve.curveExtremes().maxAbs, 0.0, 0.0};
+    m_series[size_t(m_state.SeriesSlot)]->appendPoints(scaledPoints(curve.curve(), from, to, m_keyDivisor, scale));
 }
 
 void ScheduleView::graph(const QString &columnName)
 {
-    const Smoothing choice = smoothing();
+    const SmoothedColumn &curve = m_state.Column;
     QString title = columnName;
-    if (choice == Smoothing::Lsm)
+    if (curve.request.smoothing == Smoothing::Lsm)
         title += QStringLiteral("-L");
-    else if (choice == Smoothing::Spline)
+    else if (curve.request.smoothing == Smoothing::Spline)
         title += QStringLiteral("-S");
-    if (m_CheckBox5->isChecked())
+    if (curve.request.derivative)
         title = QStringLiteral("d(") + title + QStringLiteral(")");
     PyramidGraph *series = m_series[size_t(m_state.SeriesSlot)];
     series->setName(title);
-    m_curve = currentCurve();
-    m_curveIsSpline = choice == Smoothing::Spline;
+    series->clearPoints();
+    const size_t count = curve.pointCount();
+    // Spline point p is drawn at p / SplinePointCount: from 0 to one sub-step
+    // short of 1; the points of a column reach 1 with their last.
+    m_keyDivisor = curve.isSpline() ? double(count) : double(count - 1);
 
-    MainActions &a = m_context.actions;
     if (m_CheckBox1->isChecked()) {
-        m_state.PointIndex = 0;
-        m_animating = true;
-        m_consGraph->setEnabled(false);
         m_CheckBox1->setEnabled(false);
-        m_context.setOtherConstructButtonsEnabled(this, false);
-        a.UndoAction->setEnabled(false);
-        a.RedoAction->setEnabled(false);
-        a.SSAction->setEnabled(true);
-        a.AbortAction->setEnabled(true);
-        if (m_curveIsSpline)
-            m_state.SampleCount = m_state.Spline.SplinePointCount;
-        m_Timer1.start();
-        m_beat.restart(m_Timer1.interval());
+        const auto stepping = curve.isSpline() ? AnimationDriver::Stepping::SplineIntervals
+                                               : AnimationDriver::Stepping::Points;
+        m_Timer1->start(
+            count, stepping,
+            [this](size_t from, size_t to) {
+                m_Label5->setText(timeReadoutText(m_Timer1->samplePosition()));
+                drawPoints(from, to);
+                requestReplot();
+            },
+            [this] {
+                m_replotTimer.stop();
+                m_chart->replot(QCustomPlot::rpQueuedReplot);
+                endConstruction();
+                graphAdded();
+                m_context.actions.RedoAction->setEnabled(!m_state.scheduleFull());
+            });
         return;
     }
 
-    series->clearPoints();
-    drawPoints(0, m_curve.count);
+    drawPoints(0, count);
     m_chart->replot(QCustomPlot::rpQueuedReplot);
-    ++m_state.SeriesSlot;
-    if (m_state.SeriesSlot == kSlots) {
-        m_consGraph->setEnabled(false);
-        a.RedoAction->setEnabled(false);
-    }
-    a.ClearAction->setEnabled(true);
-    m_context.setLanguageGroupEnabled(true);
-    restoreSmoothingControls();
+    endConstruction();
+    graphAdded();
 }
 
 void ScheduleView::requestReplot()
@@ -472,79 +389,27 @@ void ScheduleView::requestReplot()
 
 void ScheduleView::Timer1Timer()
 {
-    if (!m_animating)
-        return;
-    setTickInterval(m_Timer1, m_TrackBar1->value());
-    size_t &index = m_state.PointIndex;
-    m_Label5->setText(secondsText(m_curveIsSpline ? index / 100 : index / 2));
-    bool last;
-    if (m_curveIsSpline) {
-        const size_t end = std::min(index + kSplinePointsPerInterval, m_curve.count);
-        drawPoints(index, end);
-        index = end;
-        last = index >= m_curve.count;
-    } else {
-        drawPoints(index, index + 1);
-        last = index + 1 >= m_curve.count;
-    }
-    m_ProgressBar1->setValue(m_ProgressBar1->value() + 1);
-    requestReplot();
-    if (last) {
-        ++m_state.SeriesSlot;
-        timerend();
-        if (m_state.SeriesSlot == kSlots) {
-            m_consGraph->setEnabled(false);
-            m_context.actions.RedoAction->setEnabled(false);
-        }
-        return;
-    }
-    if (!m_curveIsSpline)
-        ++index;
-}
-
-void ScheduleView::timerend()
-{
-    MainActions &a = m_context.actions;
-    m_Timer1.stop();
-    m_animating = false;
-    m_replotTimer.stop();
-    m_chart->replot(QCustomPlot::rpQueuedReplot);
-    m_ProgressBar1->setValue(0);
-    m_CheckBox1->setEnabled(true);
-    m_CheckBox5->setEnabled(smoothing() != Smoothing::No);
-    a.SSAction->setEnabled(false);
-    m_consGraph->setEnabled(true);
-    m_context.setOtherConstructButtonsEnabled(this, true);
-    a.ClearAction->setEnabled(true);
-    m_context.setLanguageGroupEnabled(true);
-    m_UpDown2->setEnabled(smoothing() == Smoothing::Lsm);
-    a.AbortAction->setEnabled(false);
-    for (QRadioButton *choice : {m_RadioButton1, m_RadioButton2, m_RadioButton3})
-        choice->setEnabled(true);
-    a.UndoAction->setEnabled(m_state.SeriesSlot > 0);
-    a.RedoAction->setEnabled(m_state.SeriesSlot != kSlots);
+    m_Timer1->step();
 }
 
 void ScheduleView::AbortActionExecute()
 {
-    if (!m_animating)
+    if (!m_Timer1->isRunning())
         return;
-    timerend();
+    m_Timer1->abort();
+    m_replotTimer.stop();
+    endConstruction();
     m_Label4->clear();
     m_Label5->clear();
     clearSlot(m_state.SeriesSlot);
-    QAction *ss = m_context.actions.SSAction;
-    ss->setText(runningPauseCaption(ss->text()));
     // The log holds only the graphs that are shown.
     if (m_animationLogged)
         removeLastLogRecord();
     m_animationLogged = false;
-    if (m_state.SeriesSlot == 0) {
-        m_context.actions.ClearAction->setEnabled(false);
-        m_context.actions.UndoAction->setEnabled(false);
-    } else {
-        m_context.actions.UndoAction->setEnabled(true);
-    }
+    MainActions &a = m_context.actions;
+    a.ClearAction->setEnabled(m_state.SeriesSlot > 0);
+    a.UndoAction->setEnabled(m_state.SeriesSlot > 0);
+    a.RedoAction->setEnabled(true);
 }
 
 void ScheduleView::abortAnimation()
@@ -554,16 +419,7 @@ void ScheduleView::abortAnimation()
 
 void ScheduleView::SSActionExecute()
 {
-    if (!m_animating)
-        return;
-    if (m_Timer1.isActive()) {
-        m_Timer1.stop();
-    } else {
-        m_Timer1.start();
-        m_beat.restart(m_Timer1.interval());
-    }
-    QAction *ss = m_context.actions.SSAction;
-    ss->setText(toggledPauseCaption(ss->text()));
+    m_Timer1->pauseOrResume();
 }
 
 void ScheduleView::clearSlot(int slot)
@@ -583,7 +439,7 @@ void ScheduleView::removeLastLogRecord()
 
 void ScheduleView::UndoActionExecute()
 {
-    if (m_state.SeriesSlot == 0 || m_animating)
+    if (m_state.SeriesSlot == 0 || m_context.gate.isBusy())
         return;
     --m_state.SeriesSlot;
     clearSlot(m_state.SeriesSlot);
@@ -598,26 +454,15 @@ void ScheduleView::UndoActionExecute()
 
 void ScheduleView::RedoActionExecute()
 {
-    if (m_animating)
+    if (m_context.gate.isBusy())
         return;
     m_CheckBox1->setChecked(false);
-    switch (m_state.LastSmoothing) {
-    case 1:
-        m_RadioButton1->setChecked(true);
-        break;
-    case 2:
-        m_RadioButton2->setChecked(true);
-        break;
-    default:
-        m_RadioButton3->setChecked(true);
-        break;
-    }
-    m_CheckBox5->setChecked(m_state.LastDerivative);
+    m_smoothing->choose(smoothingOfLastCode(m_state.LastSmoothing));
+    m_smoothing->setDerivative(m_state.LastDerivative);
     if (m_state.LastColumn < size_t(m_ComboBox1->count()))
         m_ComboBox1->setCurrentIndex(int(m_state.LastColumn));
-    m_UpDown2->setPosition(m_state.LastDegree);
     // The label shows the degree the fit is about to use.
-    m_Label11->setText(QString::number(m_UpDown2->position()));
+    m_smoothing->setDegree(m_state.LastDegree);
     consGraphClick();
     m_context.actions.RedoAction->setEnabled(false);
 }
@@ -625,24 +470,20 @@ void ScheduleView::RedoActionExecute()
 void ScheduleView::replayRecord(const ScheduleRecord &record)
 {
     m_CheckBox1->setChecked(false);
-    m_CheckBox5->setChecked(false);
-    if (record.smoothing == 1) {
-        m_RadioButton3->setChecked(true);
-    } else if (record.smoothing == 2) {
-        m_RadioButton1->setChecked(true);
-        m_CheckBox5->setChecked(record.derivative == 1);
-    } else if (record.smoothing == 3) {
-        m_RadioButton2->setChecked(true);
-        m_CheckBox5->setChecked(record.derivative == 1);
+    m_smoothing->setDerivative(false);
+    if (const std::optional<Smoothing> smoothing = smoothingOfScheduleRecordCode(record.smoothing)) {
+        m_smoothing->choose(*smoothing);
+        m_smoothing->setDerivative(*smoothing != Smoothing::No && record.derivative == 1);
     }
-    m_UpDown2->setPosition(int(std::clamp<long long>(record.degree, m_UpDown2->minimum(), m_UpDown2->maximum())));
-    m_Label11->setText(QString::number(m_UpDown2->position()));
+    m_smoothing->setDegree(record.degree);
     m_ComboBox1->setCurrentIndex(int(record.column));
     consGraphClick();
 }
 
 void ScheduleView::ClearActionExecute()
 {
+    if (m_context.gate.isBusy())
+        return;
     for (int slot = m_state.SeriesSlot; slot >= 1; --slot)
         clearSlot(slot - 1);
     m_state.SeriesSlot = 0;

@@ -1,5 +1,4 @@
 #pragma once
-#include "animationbeat.h"
 #include "graphview.h"
 #include "projectfile.h"
 #include "viewcontext.h"
@@ -7,6 +6,7 @@
 #include <QTimer>
 #include <array>
 
+class AnimationDriver;
 class ChartZoom;
 class QCheckBox;
 class QComboBox;
@@ -21,6 +21,7 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class Ribbon3DLayer;
+class SmoothingControls;
 class UpDown;
 
 // The "Schedule" tab: columns against time, up to six graphs on Chart1,
@@ -36,6 +37,7 @@ public:
     void clearColumnLists() override;
     void layoutForTab(QSize tab) override;
     void abortAnimation() override;
+    QList<QCustomPlot *> pageCharts() const override { return {m_chart}; }
 
     void consGraphClick();
     // One tick of the animation: a point, or a spline interval.
@@ -56,7 +58,7 @@ public:
     void setFatLines(bool fat);
     void set3D(bool on);
 
-    bool isAnimating() const { return m_animating; }
+    bool isAnimating() const;
     QCustomPlot *chart() const { return m_chart; }
     PyramidGraph *series(int slot) const { return m_series[size_t(slot)]; }
 
@@ -64,30 +66,17 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    enum class Smoothing { No, Lsm, Spline };
-    // The curve being drawn: its values, their scale and the x of point i.
-    struct Curve
-    {
-        const double *y = nullptr;
-        double scale = 0.0;
-        size_t count = 0;      // points of the curve
-        double xDivisor = 1.0; // x = i / xDivisor
-    };
-
     void buildControls();
     void connectControls();
-    Smoothing smoothing() const;
-    Curve currentCurve() const;
-    // Gives back the controls a construction took away, as after an empty column.
-    void restoreAfterFailure();
-    void restoreSmoothingControls();
+    // Gives back what a construction took, when it fails or its animation ends.
+    void endConstruction();
+    // What a graph added to the chart makes available.
+    void graphAdded();
     void graph(const QString &columnName);
     void drawPoints(size_t from, size_t to);
-    void timerend();
     void clearSlot(int slot);
     void removeLastLogRecord();
     void requestReplot();
-    void applySmoothingChoice();
     void CheckBox1Click();
     void Chart1Zoom();
     void Chart1UndoZoom();
@@ -102,6 +91,7 @@ private:
     QCheckBox *m_CheckBox5 = nullptr;       // Derivative
     UpDown *m_UpDown2 = nullptr;
     QLabel *m_Label11 = nullptr;
+    SmoothingControls *m_smoothing = nullptr;
     QCheckBox *m_CheckBox1 = nullptr;       // Animate:
     QSlider *m_TrackBar1 = nullptr;
     QLabel *m_Label12 = nullptr;
@@ -116,13 +106,10 @@ private:
     ChartZoom *m_zoom = nullptr;
     Ribbon3DLayer *m_ribbons = nullptr; // the chart's 3D look
     QMenu *m_popup = nullptr;
-    std::array<PyramidGraph *, 6> m_series{};
+    std::array<PyramidGraph *, kScheduleSlots> m_series{};
 
-    QTimer m_Timer1;
-    AnimationBeat m_beat; // Timer1's ticks due
+    AnimationDriver *m_Timer1 = nullptr;
     QTimer m_replotTimer;
-    bool m_animating = false;
     bool m_animationLogged = false;
-    Curve m_curve;
-    bool m_curveIsSpline = false;
+    double m_keyDivisor = 1.0; // point i of the curve drawn lies at x = i / m_keyDivisor
 };

@@ -1,16 +1,18 @@
 #pragma once
+#include "commandguard.h"
+#include "constructiongate.h"
 #include "mainactions.h"
+#include "smoothedcolumn.h"
 #include "systemstate.h"
 #include "table.h"
 
 #include <functional>
 
 class Dialogs;
-class QWidget;
 
 // What the main window hands to each of its views: the shared variables,
-// the loaded table, the commands and the few window-wide switches that a
-// construction flips.
+// the loaded table, the commands, the one gate through which every
+// construction passes, and the dialogs.
 struct ViewContext
 {
     SystemState &state;
@@ -18,12 +20,20 @@ struct ViewContext
     std::function<const Table &()> tableSource;
     Dialogs &dialogs;
     MainActions &actions;
+    ConstructionGate &gate;
     QWidget *window = nullptr; // parent of the message boxes
 
-    // The Options window's "Language" group, unavailable while a column is
-    // extracted, smoothed or animated.
-    std::function<void(bool)> setLanguageGroupEnabled;
-    // The Construct buttons of every view but the caller's, unavailable while
-    // an animation runs because all views share the extracted column.
-    std::function<void(QWidget *except, bool enabled)> setOtherConstructButtonsEnabled;
+    // Tells the user why a column could not be drawn: a message box, or the
+    // error box for a cell that is not a number.
+    void tell(const SmoothedColumn &failed) const;
+
+    // Runs a slot's work; an exception it throws becomes the error box and
+    // the program goes on.
+    void guarded(const std::function<void()> &work) const { runGuarded(dialogs, window, work); }
+    // The same as a callable to connect to a signal.
+    template<typename Work>
+    auto guardedSlot(Work work) const
+    {
+        return [this, work](auto &&...) { guarded(work); };
+    }
 };

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         requireNamesFile(error, path);
         return 0;
     }
-    FUZZ_REQUIRE(project->schedule.size() <= size_t(kProjectScheduleSlots));
+    FUZZ_REQUIRE(project->schedule.size() <= size_t(kScheduleSlots));
     FUZZ_REQUIRE(project->columnCount == project->table.columnCount());
     FUZZ_REQUIRE(project->rowCount == project->table.rowCount());
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "testfiles.h"
+
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -40,18 +42,9 @@ struct SettingsFolder
     QString storePath() const { return folder.filePath(QStringLiteral("Tarvelo System.conf")); }
 
     // Writes the store's file as another program (or an older run) left it.
-    void writeStore(const QByteArray &iniText) const
-    {
-        QFile file(storePath());
-        file.open(QIODevice::WriteOnly);
-        file.write("[General]\n" + iniText);
-    }
+    void writeStore(const QByteArray &iniText) const { writeTestFile(storePath(), "[General]\n" + iniText); }
 
-    QByteArray storeText() const
-    {
-        QFile file(storePath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray storeText() const { return readTestFile(storePath()); }
 
     // A value as a fresh reader of the file sees it; invalid when missing.
     QVariant stored(const QString &name) const

@@ -119,11 +119,11 @@ void PhaseViewTest::constructs_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("points");
     QTest::addColumn<int>("ticks");
-    QTest::addColumn<int>("progressPeak"); // the progress bar's highest value during the run
+    QTest::addColumn<int>("progressPeak"); // the progress bar's highest value: it counts the run's steps
     QTest::newRow("lsm at once") << false << false << "U-LSM" << 40 << 0 << 0;
-    QTest::newRow("lsm animated") << false << true << "U-LSM" << 40 << 40 << 39;
+    QTest::newRow("lsm animated") << false << true << "U-LSM" << 40 << 40 << 40;
     QTest::newRow("spline at once") << true << false << "U-Spline" << 39 * 50 << 0 << 0;
-    QTest::newRow("spline animated") << true << true << "U-Spline" << 39 * 50 << 39 << 39 * 50;
+    QTest::newRow("spline animated") << true << true << "U-Spline" << 39 * 50 << 39 << 39;
 }
 
 void PhaseViewTest::constructs()

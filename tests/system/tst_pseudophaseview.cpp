@@ -151,10 +151,10 @@ void PseudoPhaseViewTest::constructs()
     QCOMPARE(f.timeSeries(1)->dataCount(), points);
     QCOMPARE(f.find<QCustomPlot>("Chart10")->xAxis->range().upper, double(points));
     if (animate) {
-        // One step per tick; the bar's maximum is the column's sample count.
+        // One step per tick; the bar counts the run's steps, then goes back to 0.
         QCOMPARE(progress.last().at(0).toInt(), 0);
         QCOMPARE(progress.at(progress.size() - 2).at(0).toInt(), ticks);
-        QCOMPARE(f.find<QProgressBar>("ProgressBar3")->maximum(), 30);
+        QCOMPARE(f.find<QProgressBar>("ProgressBar3")->maximum(), ticks);
     }
 
     const SystemState &s = f.window->state();
@@ -163,9 +163,6 @@ void PseudoPhaseViewTest::constructs()
     QCOMPARE(s.PseudoYColumn, size_t(1));
     QCOMPARE(s.PseudoSmoothing, spline ? 2 : 1);
     QCOMPARE(s.PseudoDegree, 7);
-    // The Y column is extracted last: the shared column is its.
-    QCOMPARE(s.Samples.size(), size_t(30));
-    QCOMPARE(s.Samples.front(), *numberformat::parse(b[1]));
     QVERIFY(f.action("SaveProjectAction")->isEnabled());
     QVERIFY(f.everythingUsable());
 }

@@ -1,17 +1,13 @@
 #pragma once
-#include "lsm.h"
-#include "spline.h"
+#include "projectfile.h"
+#include "smoothedcolumn.h"
 
 #include <QString>
 #include <QStringList>
-#include <array>
 #include <cstddef>
-#include <vector>
 
 // The main window's shared variables: one instance, owned by the window and
-// handed to the views by reference. All views share the extracted column and
-// the animation position, which is why only one construction or animation
-// runs at a time.
+// handed to the views by reference.
 struct SystemState
 {
     // The loaded table's bookkeeping.
@@ -23,22 +19,15 @@ struct SystemState
     // ("1" No, "2" LSM, "3" Spline), derivative "1"/"0", degree.
     QStringList ProjectLog;
 
-    // The last extracted column.
-    std::vector<double> Samples;
-    size_t SampleCount = 0;        // points of the curve being drawn (spline points while one animates)
-    double SamplesMaxAbs = 0.0;
+    // The last column the Schedule extracted and smoothed; the next
+    // construction refills its arrays, so a long column allocates once.
+    SmoothedColumn Column;
+    size_t SampleCount = 0;        // points of the curve last constructed, on any tab
 
-    // The last smoothing results, shared by the views that draw them.
-    LsmResult Lsm;
-    SplineResult Spline;
-
-    // Animation position, whichever view runs it.
-    size_t PointIndex = 0;
-    size_t SubStep = 0;
-
-    // Schedule view: next free series slot (6 = full) and the last
-    // construction, which Redo repeats.
+    // Schedule view: next free series slot (kScheduleSlots = full) and the
+    // last construction, which Redo repeats.
     int SeriesSlot = 0;
+    bool scheduleFull() const { return SeriesSlot >= kScheduleSlots; }
     size_t LastColumn = 0;
     int LastDegree = 7;
     int LastSmoothing = 1;         // 1 LSM, 2 Spline, 3 No

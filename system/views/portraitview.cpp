@@ -1,0 +1,190 @@
+#include "portraitview.h"
+
+#include "animationdriver.h"
+#include "smoothingcontrols.h"
+#include "trajectorycurve.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+
+namespace {
+
+constexpr int kChartLeft = 139;
+
+} // namespace
+
+PortraitView::PortraitView(ViewContext &context, QWidget *parent)
+    : GraphView(parent)
+    , m_context(context)
+    , m_state(context.state)
+{
+}
+
+void PortraitView::setUpPortrait(PortraitCharts *charts, SmoothingControls *smoothing, const AnimationControls &controls)
+{
+    m_charts = charts;
+    m_smoothing = smoothing;
+    m_controls = controls;
+    m_context.gate.addStarter(controls.construct);
+
+    m_driver = new AnimationDriver(controls.timerName, this);
+    m_driver->setSpeedControl(controls.speed);
+    m_driver->setProgressBar(controls.progress);
+    m_driver->setPauseControl(controls.pause);
+    m_driver->setAbortControl(controls.abort);
+    m_driver->setGuard([this](const std::function<void()> &steps) { m_context.guarded(steps); });
+    m_driver->setFailureHandler([this] { abortConstruction(); });
+
+    connect(controls.abort, &QPushButton::clicked, this, m_context.guardedSlot([this] { abortConstruction(); }));
+    connect(controls.pause, &QPushButton::clicked, this, m_context.guardedSlot([this] { pauseOrResume(); }));
+    connect(controls.speed, &QSlider::valueChanged, this,
+            [this](int position) { m_controls.speedShown->setText(QStringLiteral("%1 ms/p").arg(position)); });
+    connect(controls.animate, &QCheckBox::toggled, this, [this](bool ticked) {
+        m_controls.group->resize(m_controls.group->width(),
+                                 ticked ? m_controls.animatedHeight : m_controls.stillHeight);
+    });
+    connect(charts, &PortraitCharts::fatPortraitBoxToggled, this, &PortraitView::fatPortraitBoxToggled);
+}
+
+bool PortraitView::isAnimating() const
+{
+    return m_driver->isRunning();
+}
+
+TrajectoryCurve *PortraitView::trajectory() const
+{
+    return m_charts->trajectory();
+}
+
+void PortraitView::layoutForTab(QSize tab)
+{
+    m_charts->layout(tab, kChartLeft);
+}
+
+void PortraitView::resizeEvent(QResizeEvent *event)
+{
+    GraphView::resizeEvent(event);
+    layoutForTab(size());
+}
+
+void PortraitView::construct(const std::function<void()> &build)
+{
+    if (!m_context.gate.begin())
+        return;
+    m_smoothing->setEnabled(false);
+    m_controls.animate->setEnabled(false);
+    m_charts->undoZoom();
+    try {
+        build();
+    } catch (...) {
+        m_driver->abort();
+        endConstruction();
+        throw;
+    }
+}
+
+bool PortraitView::smoothOrEnd(std::ptrdiff_t column, SmoothedColumn &curve)
+{
+    smoothColumn(m_context.table(), column, m_smoothing->request(), curve);
+    if (curve.ok())
+        return true;
+    m_context.tell(curve);
+    endConstruction();
+    return false;
+}
+
+void PortraitView::draw(PortraitCurves curves, bool spline)
+{
+    // Columns of one table may differ in length: the shorter curve ends the portrait.
+    const size_t points = curves.count();
+    m_state.SampleCount = points;
+    m_charts->start(std::move(curves), double(points));
+    if (!m_controls.animate->isChecked()) {
+        m_charts->plot(0, points);
+        m_charts->requestReplot();
+        endConstruction();
+        return;
+    }
+    m_driver->start(
+        points, spline ? AnimationDriver::Stepping::SplineIntervals : AnimationDriver::Stepping::Points,
+        [this](size_t from, size_t to) {
+            m_charts->plot(from, to);
+            m_charts->requestReplot();
+        },
+        [this] { endConstruction(); });
+}
+
+void PortraitView::endConstruction()
+{
+    m_context.gate.end();
+    m_smoothing->setEnabled(true);
+    m_controls.animate->setEnabled(true);
+}
+
+void PortraitView::step()
+{
+    m_driver->step();
+}
+
+void PortraitView::pauseOrResume()
+{
+    m_driver->pauseOrResume();
+}
+
+void PortraitView::abortConstruction()
+{
+    if (!m_driver->isRunning())
+        return;
+    m_driver->abort();
+    m_charts->clearSeries();
+    trajectory()->setName(QStringLiteral(" "));
+    m_charts->setAxisNames(QString(), QString());
+    m_charts->setLegends(QString(), QString());
+    endConstruction();
+}
+
+void PortraitView::abortAnimation()
+{
+    abortConstruction();
+}
+
+void PortraitView::clearPortrait()
+{
+    abortAnimation();
+    m_charts->clearPortrait();
+    trajectory()->setName(QStringLiteral(" "));
+}
+
+void PortraitView::setLegendVisible(bool visible)
+{
+    m_charts->setLegendVisible(visible);
+}
+
+void PortraitView::setFatPortrait(bool fat)
+{
+    m_charts->setFatPortrait(fat);
+}
+
+void PortraitView::setFatRedSchedule(bool fat)
+{
+    m_charts->setFatRedSchedule(fat);
+}
+
+void PortraitView::setFatBlueSchedule(bool fat)
+{
+    m_charts->setFatBlueSchedule(fat);
+}
+
+void PortraitView::setTimeChartVisible(bool visible)
+{
+    m_charts->setTimeChartVisible(visible);
+    layoutForTab(size());
+}
+
+void PortraitView::setFatPortraitBox(bool fat)
+{
+    m_charts->setFatPortraitBox(fat);
+}

@@ -1,0 +1,25 @@
+#include "scaledpoints.h"
+
+#include "tvl.h"
+
+#include <algorithm>
+#include <qcustomplot.h>
+
+QVector<QCPGraphData> scaledPoints(std::span<const double> curve, size_t from, size_t to, double keyDivisor,
+                                   const CurveScale &scale)
+{
+    to = std::min(to, curve.size());
+    QVector<QCPGraphData> points;
+    if (from >= to)
+        return points;
+    points.reserve(qsizetype(to - from));
+    const double *y = curve.data();
+    if (scale.kind == CurveScale::Kind::ByMagnitude) {
+        for (size_t i = from; i < to; ++i)
+            points.emplace_back(double(i) / keyDivisor, tvl::Normir(y, i, scale.maxAbs));
+    } else {
+        for (size_t i = from; i < to; ++i)
+            points.emplace_back(double(i) / keyDivisor, tvl::NormirMM(y, i, scale.max, scale.min));
+    }
+    return points;
+}
