@@ -1,7 +1,6 @@
 #include "mainwindow.h"
 
 #include "aboutbox.h"
-#include "commandguard.h"
 #include "dialogs.h"
 #include "fiveschedulesview.h"
 #include "interfacetexts.h"
@@ -57,9 +56,9 @@ MainWindow::MainWindow(Dialogs &dialogs, const QString &programFolder, QWidget *
     , m_dialogs(dialogs)
     , m_programFolder(programFolder)
     , m_actions(MainActions::create(this))
-    , m_context{m_state, [this]() -> const Table & { return m_grid.table(); }, dialogs, m_actions, this,
-                [this](bool enabled) { m_options->setLanguageGroupEnabled(enabled); },
-                [this](QWidget *except, bool enabled) { setConstructButtonsEnabled(except, enabled); }}
+    , m_gate({m_actions.ClearAction, m_actions.UndoAction, m_actions.RedoAction},
+             [this](bool enabled) { m_options->setLanguageGroupEnabled(enabled); })
+    , m_context{m_state, [this]() -> const Table & { return m_grid.table(); }, dialogs, m_actions, m_gate, this}
 {
     initResources();
     setObjectName(QStringLiteral("Form1"));
@@ -142,8 +141,8 @@ void MainWindow::buildMenus()
     converter->setObjectName(QStringLiteral("Converter1"));
     QAction *plotwright = tools->addAction(QStringLiteral("Plotwright"));
     plotwright->setObjectName(QStringLiteral("Plotwright1"));
-    connect(converter, &QAction::triggered, this, [this] { m_tools->Converter1Click(); });
-    connect(plotwright, &QAction::triggered, this, [this] { m_tools->Plotwright1Click(); });
+    connect(converter, &QAction::triggered, this, m_context.guardedSlot([this] { m_tools->Converter1Click(); }));
+    connect(plotwright, &QAction::triggered, this, m_context.guardedSlot([this] { m_tools->Plotwright1Click(); }));
 
     QMenu *service = menuBar()->addMenu(QStringLiteral("Service"));
     service->setObjectName(QStringLiteral("Servise1"));
@@ -195,7 +194,7 @@ void MainWindow::buildTabs()
 void MainWindow::connectActions()
 {
     auto bind = [this](QAction *action, void (MainWindow::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+        connect(action, &QAction::triggered, this, m_context.guardedSlot([this, handler] { (this->*handler)(); }));
     };
     bind(m_actions.OpenAction, &MainWindow::OpenActionExecute);
     bind(m_actions.ExitAction, &MainWindow::ExitActionExecute);
@@ -203,14 +202,14 @@ void MainWindow::connectActions()
     bind(m_actions.OptionsAction, &MainWindow::OptionsActionExecute);
     auto bindProject = [this](QAction *action, void (ProjectCommands::*handler)()) {
         connect(action, &QAction::triggered, this,
-                [this, handler] { guarded([this, handler] { (m_projects.get()->*handler)(); }); });
+                m_context.guardedSlot([this, handler] { (m_projects.get()->*handler)(); }));
     };
     bindProject(m_actions.SaveProjectAction, &ProjectCommands::SaveProjectActionExecute);
     bindProject(m_actions.SaveProjectasAction, &ProjectCommands::SaveProjectasActionExecute);
     bindProject(m_actions.OpenProjectAction, &ProjectCommands::OpenProjectActionExecute);
     auto bindTool = [this](QAction *action, void (ToolCommands::*handler)()) {
         connect(action, &QAction::triggered, this,
-                [this, handler] { guarded([this, handler] { (m_tools.get()->*handler)(); }); });
+                m_context.guardedSlot([this, handler] { (m_tools.get()->*handler)(); }));
     };
     bindTool(m_actions.HelpAction, &ToolCommands::HelpActionExecute);
     bindTool(m_actions.PrintAction, &ToolCommands::PrintActionExecute);
@@ -220,20 +219,6 @@ void MainWindow::connectActions()
 QList<GraphView *> MainWindow::views() const
 {
     return {m_schedule, m_phase, m_pseudo, m_five};
-}
-
-void MainWindow::setConstructButtonsEnabled(QWidget *except, bool enabled)
-{
-    // The Schedule's Construct stays off while its chart holds six graphs.
-    for (GraphView *view : views()) {
-        if (view != except)
-            view->constructButton()->setEnabled(enabled && (view != m_schedule || m_state.SeriesSlot < 6));
-    }
-}
-
-void MainWindow::guarded(const std::function<void()> &command)
-{
-    runGuarded(m_dialogs, this, command);
 }
 
 void MainWindow::showError(const QString &text)
