@@ -2,6 +2,7 @@
 #include "failingallocation.h"
 #include "mainwindow.h"
 #include "scripteddialogs.h"
+#include "testfiles.h"
 
 #include <QAction>
 #include <QFrame>
@@ -248,11 +249,7 @@ void PicturePagesTest::clickOutsideThePicturePicksNothing()
 void PicturePagesTest::badPictureLeavesThePageAsItWas()
 {
     find<QTabWidget>("PageControl1")->setCurrentIndex(1);
-    const QString bad = m_dir->filePath("bad.bmp");
-    QFile file(bad);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("BM not really");
-    file.close();
+    const QString bad = writeTestFile(m_dir->filePath("bad.bmp"), "BM not really");
     m_dialogs->fileAnswers.append({bad, {}});
     find<QAction>("ToolButton1")->trigger();
     QCOMPARE(m_dialogs->errors.size(), 1);

@@ -1,6 +1,7 @@
 #include "aboutbox.h"
 #include "optionsfixture.h"
 #include "scheduleview.h"
+#include "testfiles.h"
 #include "textfile.h"
 
 #include <QCheckBox>
@@ -169,14 +170,10 @@ QStringList snapshot(OptionsFixture &f)
     return texts;
 }
 
-void writeLines(const QString &path, int count)
+// Cuts the file down to its first count lines.
+void keepLines(const QString &path, int count)
 {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    file.close();
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write(lines.mid(0, count).join('\n') + '\n');
+    writeTestFile(path, readTestFile(path).split('\n').mid(0, count).join('\n') + '\n');
 }
 
 } // namespace
@@ -268,7 +265,7 @@ void LanguagesTest::fileThatCannotBeAppliedChangesNothing()
     if (lines < 0)
         QFile::remove(russian);
     else
-        writeLines(russian, lines);
+        keepLines(russian, lines);
     const QString stored = atStart ? QStringLiteral("Rus") : QStringLiteral("Eng");
     f.settings.writeStore(completeStore(stored.toLatin1()));
     f.window().FormCreate({});
