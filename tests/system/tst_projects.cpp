@@ -28,6 +28,8 @@ private slots:
     void malformedProjectChangesNothing();
     void unknownColumnIsSkipped();
     void degreeIsClamped();
+    void portraitDegreesReplay_data();
+    void portraitDegreesReplay();
     void failedSaveKeepsOldFile();
     void saveAsksForNameAfterDataBase();
     void commandLine_data();
@@ -190,6 +192,52 @@ void ProjectsTest::degreeIsClamped()
     f.window->FormCreate({f.write("p.TSP", bytes)});
     QCOMPARE(f.find<QLabel>("Label11")->text(), QStringLiteral("10"));
     QCOMPARE(f.window->state().ProjectLog.last(), QStringLiteral("10"));
+}
+
+void ProjectsTest::portraitDegreesReplay_data()
+{
+    QTest::addColumn<int>("phaseDegree");
+    QTest::addColumn<int>("pseudoDegree");
+    QTest::newRow("1 and 10") << 1 << 10;
+    QTest::newRow("4 and 1") << 4 << 1;
+    QTest::newRow("10 and 4") << 10 << 4;
+}
+
+// The replay sets each portrait's own controls from its record: a degree
+// that reached the wrong arrows, or none, would show 7 and save 7.
+void ProjectsTest::portraitDegreesReplay()
+{
+    QFETCH(int, phaseDegree);
+    QFETCH(int, pseudoDegree);
+    QByteArray header = "2\r\n31\r\n";
+    for (int i = 0; i < 24; ++i)
+        header += "-1\r\n";
+    header += "1\r\n1\r\n" + QByteArray::number(phaseDegree) + "\r\n";
+    header += "0\r\n1\r\n1\r\n" + QByteArray::number(pseudoDegree) + "\r\n";
+    QByteArray body;
+    for (const QStringList &column : {signalColumn("U", 30), signalColumn("I", 30)}) {
+        for (const QString &cell : column)
+            body += cell.toUtf8() + "\r\n";
+    }
+    WindowFixture f;
+    const QString path = f.write(QStringLiteral("degrees.tsp"), header + body);
+    f.dialogs.fileAnswers.append({path, {}});
+    f.action("OpenProjectAction")->trigger();
+    QVERIFY2(f.dialogs.errors.isEmpty() && f.dialogs.messages.isEmpty(), qPrintable(f.dialogs.errors.join(' ')));
+
+    const SystemState &s = f.window->state();
+    QVERIFY(s.PhaseBuilt && s.PseudoBuilt);
+    QCOMPARE(s.PhaseDegree, phaseDegree);
+    QCOMPARE(s.PseudoDegree, pseudoDegree);
+    QCOMPARE(f.find<QLabel>("Label13")->text(), QString::number(phaseDegree));
+    QCOMPARE(f.find<QLabel>("Label15")->text(), QString::number(pseudoDegree));
+    QCOMPARE(f.find<QLabel>("Label2")->text(), QStringLiteral("I-LSM"));
+    QCOMPARE(f.find<QLabel>("Label22")->text(), QStringLiteral("I-LSM"));
+
+    const QString saved = f.folder.filePath(QStringLiteral("saved.tsp"));
+    f.dialogs.fileAnswers.append({saved, {}});
+    f.action("SaveProjectasAction")->trigger();
+    QCOMPARE(readTestFile(saved), header + body);
 }
 
 void ProjectsTest::failedSaveKeepsOldFile()
