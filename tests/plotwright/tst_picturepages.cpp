@@ -38,7 +38,6 @@ private:
     }
     bool enabled(const char *action) const { return find<QAction>(action)->isEnabled(); }
     void stroke(const QPoint &from, const QPoint &to);
-    QByteArray contents(const QString &path) const;
     QColor shownSwatch() const;
     QString makeChart();
 
@@ -79,12 +78,6 @@ QColor PicturePagesTest::shownSwatch() const
     return swatch->grab().toImage().pixelColor(swatch->rect().center());
 }
 
-QByteArray PicturePagesTest::contents(const QString &path) const
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A sine plotted over axes and a grid, as a chart picture looks.
 QString PicturePagesTest::makeChart()
 {
@@ -119,7 +112,7 @@ void PicturePagesTest::strokeIsExported()
     QByteArray expected = "drawn.txt\r\n";
     for (int x = 10; x <= 29; ++x)
         expected += QByteArray::number(height - 20) + "\r\n";
-    QCOMPARE(contents(path), expected);
+    QCOMPARE(readTestFile(path), expected);
     QString error;
     QVERIFY2(LoadTextColumn(path, &error), qPrintable(error));
 
@@ -129,7 +122,7 @@ void PicturePagesTest::strokeIsExported()
     find<QAction>("save1")->setEnabled(true);
     m_dialogs->fileAnswers.append({path, {}});
     find<QAction>("save1")->trigger();
-    QCOMPARE(contents(path), QByteArray("drawn.txt\r\n"));
+    QCOMPARE(readTestFile(path), QByteArray("drawn.txt\r\n"));
 }
 
 void PicturePagesTest::strokeOnTheBottomRowGivesOne()
@@ -140,7 +133,7 @@ void PicturePagesTest::strokeOnTheBottomRowGivesOne()
     const QString path = m_dir->filePath("bottom.txt");
     m_dialogs->fileAnswers.append({path, {}});
     find<QAction>("save1")->trigger();
-    QCOMPARE(contents(path), QByteArray("bottom.txt\r\n4\r\n"));
+    QCOMPARE(readTestFile(path), QByteArray("bottom.txt\r\n4\r\n"));
 }
 
 void PicturePagesTest::drawingSurvivesGrowingTheWindow()
@@ -155,7 +148,7 @@ void PicturePagesTest::drawingSurvivesGrowingTheWindow()
     const QString path = m_dir->filePath("kept.txt");
     m_dialogs->fileAnswers.append({path, {}});
     find<QAction>("save1")->trigger();
-    QCOMPARE(contents(path), "kept.txt\r\n" + QByteArray::number(height - 3) + "\r\n");
+    QCOMPARE(readTestFile(path), "kept.txt\r\n" + QByteArray::number(height - 3) + "\r\n");
 }
 
 void PicturePagesTest::failedExportThenGoodOneGivesACleanFile()
@@ -173,7 +166,7 @@ void PicturePagesTest::failedExportThenGoodOneGivesACleanFile()
     m_dialogs->fileAnswers.append({path, {}});
     find<QAction>("save1")->trigger();
     const int height = find<QWidget>("PaintBox1")->height();
-    QCOMPARE(contents(path), "good.txt\r\n" + QByteArray::number(height - 1) + "\r\n");
+    QCOMPARE(readTestFile(path), "good.txt\r\n" + QByteArray::number(height - 1) + "\r\n");
 }
 
 void PicturePagesTest::digitizingStates()
@@ -243,7 +236,7 @@ void PicturePagesTest::clickOutsideThePicturePicksNothing()
     m_dialogs->fileAnswers.append({path, {}});
     find<QAction>("ToolButton3")->trigger();
     find<QAction>("ToolButton4")->trigger();
-    QCOMPARE(contents(path).count("\r\n"), 201);
+    QCOMPARE(readTestFile(path).count("\r\n"), 201);
 }
 
 void PicturePagesTest::badPictureLeavesThePageAsItWas()
@@ -277,7 +270,7 @@ void PicturePagesTest::editClearOnCreationClearsDigitizing()
     find<QAction>("save1")->setEnabled(true);
     m_dialogs->fileAnswers.append({path, {}});
     find<QAction>("save1")->trigger();
-    QCOMPARE(contents(path), QByteArray("empty.txt\r\n"));
+    QCOMPARE(readTestFile(path), QByteArray("empty.txt\r\n"));
 }
 
 void PicturePagesTest::digitizeOutOfMemoryKeepsThePage()
@@ -312,8 +305,8 @@ void PicturePagesTest::digitizeOutOfMemoryKeepsThePage()
 
     find<QAction>("ToolButton4")->trigger();
     QCOMPARE(m_dialogs->messages.last(), QString("Ready"));
-    QCOMPARE(contents(path).count("\r\n"), kWidth + 1);
-    QVERIFY(contents(path).endsWith("\r\n1\r\n"));
+    QCOMPARE(readTestFile(path).count("\r\n"), kWidth + 1);
+    QVERIFY(readTestFile(path).endsWith("\r\n1\r\n"));
 }
 
 QTEST_MAIN(PicturePagesTest)
