@@ -5,10 +5,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QRadioButton>
 #include <QSlider>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <memory>
@@ -17,8 +15,8 @@
 // The Schedule view on a 1,000,000-sample column: Construct to the first
 // finished paint with least squares (degree 7) and with the spline (50 M
 // points), repaints of the full and of a zoomed 50 M-point graph, and the
-// animation at 1 ms/p: the cost of a frame's ticks and replot, and the points
-// it draws per second in the event loop.
+// animation at 1 ms/p: the cost of a frame's ticks and replot (its pace in
+// the event loop is measured with the other tabs' in bench_animationpace).
 // The window is shown on the offscreen platform at 1280 x 800.
 
 namespace {
@@ -128,33 +126,6 @@ void BM_AnimationFrame(benchmark::State &state)
     state.counters["replot ms/frame"] = 1000.0 * replotSeconds / frames;
 }
 BENCHMARK(BM_AnimationFrame)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The animation as the window runs it at 1 ms/p, its timers in the event
-// loop for a second: the points it draws per second (1000 when it keeps up)
-// and its replots per second.
-void BM_AnimationAt1msPerPoint(benchmark::State &state)
-{
-    Animation animation(size_t(state.range(0)));
-    Window &w = animation.w;
-    size_t replots = 0;
-    const QMetaObject::Connection counting
-        = QObject::connect(w.view().chart(), &QCustomPlot::afterReplot, [&replots] { ++replots; });
-    size_t points = 0;
-    double seconds = 0;
-    for (auto _ : state) {
-        const size_t before = animation.drawn();
-        const auto start = std::chrono::steady_clock::now();
-        QEventLoop loop;
-        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
-        loop.exec();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        points += animation.drawn() - before;
-    }
-    QObject::disconnect(counting);
-    state.counters["points drawn/s"] = double(points) / seconds;
-    state.counters["replots/s"] = double(replots) / seconds;
-}
-BENCHMARK(BM_AnimationAt1msPerPoint)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 
