@@ -28,7 +28,7 @@ void runGuarded(Dialogs &dialogs, QWidget *parent, const std::function<void()> &
 //     connect(timer, &QTimer::timeout, this, guardedSlot(m_dialogs, this, [this] { tick(); }));
 //
 // slot is a member function of owner's class or any callable. It takes the
-// signal's arguments or only the first of them, as a plain slot may (a
+// signal's arguments or the first few of them, as a plain slot may (a
 // clicked(bool) reaches a slot without parameters). The slot keeps references
 // to dialogs and owner: connect it with owner, or an object that dies first,
 // as the context, so that it is never called after either is gone.

@@ -18,6 +18,11 @@
 //
 // The limit holds for every thread. Objects nest: each restores the limit
 // that held before it, so they must end in reverse order of their creation.
+// The compiler may leave out an allocation whose memory is never used, so a
+// test that allocates by itself keeps the pointer (in a volatile variable).
+// Under AddressSanitizer the blocks still come from its malloc, so overflows
+// and leaks are found as before; only its check that new pairs with delete
+// is lost in a program that links this.
 class FailingAllocations
 {
 public:
