@@ -1,5 +1,6 @@
 #include "optionswindow.h"
 
+#include "commandguard.h"
 #include "dialogs.h"
 #include "interfacetexts.h"
 #include "optionsettings.h"
@@ -143,7 +144,8 @@ void OptionsWindow::buildControls()
 void OptionsWindow::connectControls()
 {
     auto onToggle = [this](QCheckBox *box, void (OptionsWindow::*effect)(bool)) {
-        connect(box, &QCheckBox::toggled, this, [this, effect](bool on) { emit(this->*effect)(on); });
+        connect(box, &QCheckBox::toggled, this,
+                guardedSlot(m_dialogs, this, [this, effect](bool on) { emit(this->*effect)(on); }));
     };
     onToggle(m_CheckBox3, &OptionsWindow::toolBarHiddenChanged);
     onToggle(m_CheckBox2, &OptionsWindow::scheduleLegendChanged);
@@ -157,14 +159,14 @@ void OptionsWindow::connectControls()
 
     // A radio button acts when it becomes checked, not when it is unchecked.
     auto onPair = [this](QRadioButton *thin, QRadioButton *fat, void (OptionsWindow::*effect)(bool)) {
-        connect(thin, &QRadioButton::toggled, this, [this, effect](bool on) {
-            if (on)
-                emit(this->*effect)(false);
-        });
-        connect(fat, &QRadioButton::toggled, this, [this, effect](bool on) {
-            if (on)
-                emit(this->*effect)(true);
-        });
+        connect(thin, &QRadioButton::toggled, this, guardedSlot(m_dialogs, this, [this, effect](bool on) {
+                    if (on)
+                        emit(this->*effect)(false);
+                }));
+        connect(fat, &QRadioButton::toggled, this, guardedSlot(m_dialogs, this, [this, effect](bool on) {
+                    if (on)
+                        emit(this->*effect)(true);
+                }));
     };
     onPair(m_RadioButton1, m_RadioButton2, &OptionsWindow::scheduleFatChanged);
     onPair(m_RadioButton5, m_RadioButton6, &OptionsWindow::phaseFatChanged);
@@ -172,8 +174,8 @@ void OptionsWindow::connectControls()
     onPair(m_RadioButton9, m_RadioButton10, &OptionsWindow::fiveFatChanged);
 
     // Only a click switches the language: landvibor checks the buttons too.
-    connect(m_RadioButton3, &QRadioButton::clicked, this, &OptionsWindow::RadioButton3Click);
-    connect(m_RadioButton4, &QRadioButton::clicked, this, &OptionsWindow::RadioButton4Click);
+    connect(m_RadioButton3, &QRadioButton::clicked, this, guardedSlot(m_dialogs, this, &OptionsWindow::RadioButton3Click));
+    connect(m_RadioButton4, &QRadioButton::clicked, this, guardedSlot(m_dialogs, this, &OptionsWindow::RadioButton4Click));
 }
 
 void OptionsWindow::setLanguageGroupEnabled(bool enabled)

@@ -176,7 +176,7 @@ void FiveSchedulesView::connectControls()
     connect(m_Button9, &QPushButton::clicked, this, m_context.guardedSlot([this] { Button9Click(); }));
     connect(m_Button10, &QPushButton::clicked, this, m_context.guardedSlot([this] { Button10Click(); }));
     connect(m_Button11, &QPushButton::clicked, this, m_context.guardedSlot([this] { Button11Click(); }));
-    connect(&m_replotTimer, &QTimer::timeout, this, &FiveSchedulesView::replotNow);
+    connect(&m_replotTimer, &QTimer::timeout, this, m_context.guardedSlot([this] { replotNow(); }));
     connect(m_TrackBar4, &QSlider::valueChanged, this,
             [this](int position) { m_Label21->setText(QStringLiteral("%1 ms/p").arg(position)); });
 }

@@ -208,7 +208,7 @@ void ScheduleView::connectControls()
 {
     MainActions &a = m_context.actions;
     connect(m_consGraph, &QPushButton::clicked, this, m_context.guardedSlot([this] { consGraphClick(); }));
-    connect(&m_replotTimer, &QTimer::timeout, this, [this] { m_chart->replot(); });
+    connect(&m_replotTimer, &QTimer::timeout, this, m_context.guardedSlot([this] { m_chart->replot(); }));
     connect(a.UndoAction, &QAction::triggered, this, m_context.guardedSlot([this] { UndoActionExecute(); }));
     connect(a.RedoAction, &QAction::triggered, this, m_context.guardedSlot([this] { RedoActionExecute(); }));
     connect(a.ClearAction, &QAction::triggered, this, m_context.guardedSlot([this] { ClearActionExecute(); }));

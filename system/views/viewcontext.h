@@ -30,10 +30,11 @@ struct ViewContext
     // Runs a slot's work; an exception it throws becomes the error box and
     // the program goes on.
     void guarded(const std::function<void()> &work) const { runGuarded(dialogs, window, work); }
-    // The same as a callable to connect to a signal.
+    // The same as a callable to connect to a signal; work takes the
+    // signal's arguments or none.
     template<typename Work>
     auto guardedSlot(Work work) const
     {
-        return [this, work](auto &&...) { guarded(work); };
+        return ::guardedSlot(dialogs, window, std::move(work));
     }
 };
