@@ -1,6 +1,7 @@
 #include "projectcommands.h"
 
 #include "dialogs.h"
+#include "fiveschedulesview.h"
 #include "mainwindow.h"
 #include "phaseview.h"
 #include "pseudophaseview.h"
@@ -95,6 +96,7 @@ void ProjectCommands::OpenProjectActionExecute()
     m_window.setCaptionForFile(path);
     m_window.phaseView().constructButton()->setEnabled(true);
     m_window.pseudoPhaseView().constructButton()->setEnabled(true);
+    m_window.fiveSchedulesView().constructButton()->setEnabled(true);
     a.SaveProjectasAction->setEnabled(true);
     a.SaveProjectAction->setEnabled(false);
 }

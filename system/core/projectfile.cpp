@@ -3,6 +3,7 @@
 #include "database.h"
 #include "textfile.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
@@ -24,9 +25,10 @@ std::optional<long long> parseHeaderNumber(std::string_view text)
     const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || ec != std::errc() || ptr != text.data() + text.size())
         return std::nullopt;
-    if (value < -1 || value > kLargestHeaderNumber)
+    if (value > kLargestHeaderNumber)
         return std::nullopt;
-    return value;
+    // Every negative number marks what was not built, as -1 does.
+    return std::max<long long>(value, -1);
 }
 
 const char *expectedOnLine(size_t line)

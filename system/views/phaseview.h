@@ -33,6 +33,9 @@ public:
     // Selects the column list's item, none past its end (a project without a portrait).
     void selectColumn(long long item);
 
+protected:
+    void forgetPortrait() override { m_state.PhaseBuilt = false; }
+
 private:
     void buildControls();
 

@@ -143,6 +143,7 @@ void PortraitView::abortConstruction()
     trajectory()->setName(QStringLiteral(" "));
     m_charts->setAxisNames(QString(), QString());
     m_charts->setLegends(QString(), QString());
+    forgetPortrait();
     endConstruction();
 }
 

@@ -81,6 +81,9 @@ protected:
     // Draws the curves at once or, with "Animate" ticked, starts their animation.
     void draw(PortraitCurves curves, bool spline);
 
+    // The tab's portrait is no longer shown, so a project no longer saves it.
+    virtual void forgetPortrait() = 0;
+
     // One animation step; pause or resume; abort, which empties the portrait.
     void step();
     void pauseOrResume();

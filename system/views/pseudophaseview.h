@@ -30,6 +30,9 @@ public:
     // without a portrait).
     void selectColumns(long long xItem, long long yItem);
 
+protected:
+    void forgetPortrait() override { m_state.PseudoBuilt = false; }
+
 private:
     void buildControls();
 

@@ -247,7 +247,7 @@ void PhaseViewTest::pauseResumeAbort()
     QCOMPARE(f.view().trajectory()->name(), QStringLiteral(" "));
     for (const char *label : {"Label1", "Label2", "Label32", "Label33"})
         QVERIFY(f.text(label).isEmpty());
-    QVERIFY(f.window->state().PhaseBuilt); // what was built is still recorded
+    QVERIFY(!f.window->state().PhaseBuilt); // the portrait is gone, so a project does not save it
     QVERIFY(f.windowUsable());
     QVERIFY(f.viewUsable());
     f.view().Timer2Timer(); // a late tick draws nothing

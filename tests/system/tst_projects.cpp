@@ -27,6 +27,9 @@ private slots:
     void malformedProjectChangesNothing_data();
     void malformedProjectChangesNothing();
     void unknownColumnIsSkipped();
+    void negativeNumbersMeanNoGraph_data();
+    void negativeNumbersMeanNoGraph();
+    void abortedPortraitIsNotSaved();
     void degreeIsClamped();
     void portraitDegreesReplay_data();
     void portraitDegreesReplay();
@@ -179,6 +182,69 @@ void ProjectsTest::unknownColumnIsSkipped()
     QCOMPARE(f.window->state().SeriesSlot, 1);
     QCOMPARE(f.window->state().ProjectLog, (QStringList{"0", "2", "0", "3"}));
     QVERIFY(f.find<QPushButton>("consGraph")->isEnabled());
+}
+
+void ProjectsTest::negativeNumbersMeanNoGraph_data()
+{
+    QTest::addColumn<int>("line"); // the header line that holds the negative number
+    QTest::addColumn<int>("graphs");
+    QTest::addColumn<bool>("phase");
+    QTest::newRow("first Schedule record") << 3 << 0 << true;
+    QTest::newRow("second Schedule record") << 7 << 1 << true;
+    QTest::newRow("phase column") << 27 << 2 << false;
+}
+
+// A project that says "no graph" with -2 or -40 instead of -1 opens like one with -1.
+void ProjectsTest::negativeNumbersMeanNoGraph()
+{
+    QFETCH(int, line);
+    QFETCH(int, graphs);
+    QFETCH(bool, phase);
+    QList<QByteArray> header(33, "-1");
+    header[0] = "1";
+    header[1] = "21";
+    const QList<QByteArray> twoGraphs{"0", "2", "0", "3", "0", "3", "0", "7"};
+    for (qsizetype i = 0; i < twoGraphs.size(); ++i)
+        header[2 + i] = twoGraphs[i];
+    header[26] = "0";
+    header[27] = "1";
+    header[28] = "7";
+    header[line - 1] = line == 27 ? "-40" : "-2";
+    QByteArray bytes = header.join("\r\n") + "\r\n";
+    for (const QString &cell : signalColumn("U", 20))
+        bytes += cell.toUtf8() + "\r\n";
+    WindowFixture f;
+    f.window->FormCreate({f.write("p.tsp", bytes)});
+    QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join(' ')));
+    QCOMPARE(f.window->state().SeriesSlot, graphs);
+    QCOMPARE(f.window->state().PhaseBuilt, phase);
+}
+
+// Opening a project without portraits leaves every Construct usable, and an
+// aborted portrait animation is not saved as if it were shown.
+void ProjectsTest::abortedPortraitIsNotSaved()
+{
+    WindowFixture f;
+    f.window->FormCreate({f.writeDataBase("run.tsdb", {signalColumn("U", 20)})});
+    f.window->scheduleView().consGraphClick();
+    const QString first = f.folder.filePath(QStringLiteral("first.tsp"));
+    f.dialogs.fileAnswers.append({first, {}});
+    f.action("SaveProjectasAction")->trigger();
+
+    WindowFixture g;
+    g.dialogs.fileAnswers.append({first, {}});
+    g.action("OpenProjectAction")->trigger();
+    for (const char *button : {"consGraph", "Button5", "Button6", "Button9"})
+        QVERIFY2(g.find<QPushButton>(button)->isEnabled(), button);
+    g.find<QComboBox>("ComboBox2")->setCurrentIndex(0);
+    g.find<QCheckBox>("CheckBox2")->setChecked(true);
+    g.find<QPushButton>("Button5")->click();
+    QVERIFY(g.window->phaseView().isAnimating());
+    g.find<QPushButton>("Button4")->click();
+    const QString second = g.folder.filePath(QStringLiteral("second.tsp"));
+    g.dialogs.fileAnswers.append({second, {}});
+    g.action("SaveProjectasAction")->trigger();
+    QCOMPARE(readTestFile(second), readTestFile(first));
 }
 
 void ProjectsTest::degreeIsClamped()

@@ -298,7 +298,7 @@ void PseudoPhaseViewTest::pauseResumeAbort()
     QCOMPARE(f.view().trajectory()->name(), QStringLiteral(" "));
     for (const char *label : {"Label22", "Label23", "Label34", "Label35"})
         QVERIFY(f.text(label).isEmpty());
-    QVERIFY(f.window->state().PseudoBuilt);
+    QVERIFY(!f.window->state().PseudoBuilt); // the portrait is gone, so a project does not save it
     QVERIFY(f.everythingUsable());
 }
 
