@@ -17,7 +17,9 @@
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -58,7 +60,9 @@ MainWindow::MainWindow(Dialogs &dialogs, const QString &programFolder, QWidget *
     , m_actions(MainActions::create(this))
     , m_gate({m_actions.ClearAction, m_actions.UndoAction, m_actions.RedoAction},
              [this](bool enabled) { m_options->setLanguageGroupEnabled(enabled); })
-    , m_context{m_state, [this]() -> const Table & { return m_grid.table(); }, dialogs, m_actions, m_gate, this}
+    , m_workIndicator(new WorkIndicator)
+    , m_context{m_state, [this]() -> const Table & { return m_grid.table(); }, dialogs, m_actions, m_gate, this,
+                m_workIndicator}
 {
     initResources();
     setObjectName(QStringLiteral("Form1"));
@@ -71,6 +75,10 @@ MainWindow::MainWindow(Dialogs &dialogs, const QString &programFolder, QWidget *
     buildToolBar();
     buildTabs();
     buildMenus();
+    statusBar()->addPermanentWidget(m_workIndicator);
+    statusBar()->setSizeGripEnabled(false);
+    connect(m_workIndicator, &WorkIndicator::workStarted, this, [this] { setWorkRunning(true); });
+    connect(m_workIndicator, &WorkIndicator::workEnded, this, [this] { setWorkRunning(false); });
     m_projects = std::make_unique<ProjectCommands>(*this);
     m_tools = std::make_unique<ToolCommands>(*this, m_programFolder);
     connectActions();
@@ -238,9 +246,10 @@ void MainWindow::FormCreate(const QStringList &arguments)
     const TableFileKind kind = kindOfExtension(path);
     if (kind == TableFileKind::Spreadsheet || kind == TableFileKind::DataBase || kind == TableFileKind::Text) {
         QString error;
-        std::optional<Table> table = loadTable(path, kind, &error);
+        std::optional<Table> table = loadTableFile(path, kind, &error);
         if (!table) {
-            showError(error);
+            if (!error.isEmpty())
+                showError(error);
             return;
         }
         replaceTable(std::move(*table));
@@ -300,9 +309,10 @@ void MainWindow::OpenActionExecute()
 
     // The new table is read first: a load that fails leaves the window as it was.
     QString error;
-    std::optional<Table> table = loadTable(path, kindOfFilter(filter), &error);
+    std::optional<Table> table = loadTableFile(path, kindOfFilter(filter), &error);
     if (!table) {
-        showError(error);
+        if (!error.isEmpty())
+            showError(error);
         return;
     }
 
@@ -361,8 +371,54 @@ void MainWindow::resizeEvent(QResizeEvent *event)
     FormResize();
 }
 
+void MainWindow::setWorkRunning(bool running)
+{
+    if (running) {
+        m_actionsBeforeWork.clear();
+        for (QAction *action : {m_actions.OpenAction, m_actions.OpenProjectAction, m_actions.SaveProjectAction,
+                                m_actions.SaveProjectasAction, m_actions.SaveToBitmapAction, m_actions.PrintAction,
+                                m_actions.OptionsAction, m_actions.AbortAction, m_actions.SSAction}) {
+            m_actionsBeforeWork.append({action, action->isEnabled()});
+            action->setEnabled(false);
+        }
+        // A construction has taken the rest already; a load takes it here.
+        m_gateTakenForWork = m_gate.begin();
+        return;
+    }
+    for (const auto &[action, enabled] : m_actionsBeforeWork)
+        action->setEnabled(enabled);
+    m_actionsBeforeWork.clear();
+    if (m_gateTakenForWork)
+        m_gate.end();
+    m_gateTakenForWork = false;
+    if (m_closeAfterWork)
+        QTimer::singleShot(0, this, &QWidget::close);
+}
+
+std::optional<Table> MainWindow::loadTableFile(const QString &path, TableFileKind kind, QString *error)
+{
+    std::optional<Table> table;
+    const bool done = runWork([&](WorkProgress &progress) {
+        table = loadTable(path, kind, error);
+        progress.checkCancelled(); // a table read while the user cancelled is dropped
+    });
+    if (!done) {
+        error->clear();
+        return std::nullopt;
+    }
+    return table;
+}
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // Work beside the window reads its table: it is cancelled, and the
+    // window closes once it has stopped.
+    if (m_workIndicator->isWorking()) {
+        m_closeAfterWork = true;
+        m_workIndicator->cancel();
+        event->ignore();
+        return;
+    }
     // No tick may run on a window that is going away.
     abortAnimations();
     FormClose();

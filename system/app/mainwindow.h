@@ -2,9 +2,12 @@
 #include "mainactions.h"
 #include "systemstate.h"
 #include "tablemodel.h"
+#include "tableloader.h"
 #include "viewcontext.h"
 
 #include <QMainWindow>
+#include <functional>
+#include <optional>
 #include <memory>
 
 class AboutBox;
@@ -72,6 +75,12 @@ public:
     QList<GraphView *> views() const;
     // Shows a failed command's message in the error box.
     void showError(const QString &text);
+    // Runs long work beside the window with the status bar's progress and
+    // Cancel; false when the user cancelled it.
+    bool runWork(const std::function<void(WorkProgress &)> &work) { return m_context.runWork(work); }
+    // Reads a table or project file beside the window; nullopt when it
+    // fails (error says why) or is cancelled (error empty).
+    std::optional<Table> loadTableFile(const QString &path, TableFileKind kind, QString *error);
     // "\"TARVELO\" system - " and the file's name without its folder.
     void setCaptionForFile(const QString &path);
     Dialogs &dialogs() { return m_dialogs; }
@@ -87,6 +96,9 @@ private:
     void buildMenus();
     void buildTabs();
     void connectActions();
+    // While long work runs, what would start other work or change what it
+    // reads is unavailable; all of it comes back together when it ends.
+    void setWorkRunning(bool running);
 
     void OpenActionExecute();
     void ExitActionExecute();
@@ -102,7 +114,11 @@ private:
     TableModel m_grid;
     MainActions m_actions;
     ConstructionGate m_gate;
+    WorkIndicator *m_workIndicator = nullptr;
     ViewContext m_context;
+    QList<std::pair<QAction *, bool>> m_actionsBeforeWork;
+    bool m_gateTakenForWork = false;
+    bool m_closeAfterWork = false;
 
     QToolBar *m_toolBar = nullptr;
     QTabWidget *m_pages = nullptr;

@@ -69,12 +69,9 @@ void ProjectCommands::OpenProjectActionExecute()
     if (path.isEmpty())
         return;
     // The whole file is checked before anything of the open work is cleared.
-    QString error;
-    std::optional<ProjectFile> project = readProjectFile(path, &error);
-    if (!project) {
-        m_window.showError(error);
+    std::optional<ProjectFile> project = read(path);
+    if (!project)
         return;
-    }
 
     SystemState &state = m_window.state();
     MainActions &a = m_window.actions();
@@ -101,14 +98,26 @@ void ProjectCommands::OpenProjectActionExecute()
     a.SaveProjectAction->setEnabled(false);
 }
 
-bool ProjectCommands::openAtStartUp(const QString &path)
+std::optional<ProjectFile> ProjectCommands::read(const QString &path)
 {
     QString error;
-    std::optional<ProjectFile> project = readProjectFile(path, &error);
-    if (!project) {
+    std::optional<ProjectFile> project;
+    const bool done = m_window.runWork([&](WorkProgress &progress) {
+        project = readProjectFile(path, &error);
+        progress.checkCancelled(); // a project read while the user cancelled is dropped
+    });
+    if (!done)
+        return std::nullopt;
+    if (!project)
         m_window.showError(error);
+    return project;
+}
+
+bool ProjectCommands::openAtStartUp(const QString &path)
+{
+    std::optional<ProjectFile> project = read(path);
+    if (!project)
         return false;
-    }
     m_path = path;
     OpenProjPostr(std::move(*project));
     m_window.state().CurrentFileName = path;

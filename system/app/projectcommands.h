@@ -23,6 +23,9 @@ public:
 
 private:
     bool save(const QString &path);
+    // Reads the project beside the window; nullopt, after saying why, when
+    // it is not a valid project, or when the user cancelled.
+    std::optional<ProjectFile> read(const QString &path);
     // Loads the project's table, then replays its constructions.
     void OpenProjPostr(ProjectFile project);
     // False, after saying so, when the table has no such column.

@@ -10,6 +10,18 @@ CurveExtremes extremesOf(std::span<const double> curve, double maxAbs)
     return {tvl::Maxm(curve.data(), curve.size()), tvl::Mina(curve.data(), curve.size()), maxAbs};
 }
 
+// The share of the whole work done once the column is read, and once it is smoothed.
+constexpr double kExtractedFraction = 0.2;
+constexpr double kSmoothedFraction = 0.9;
+
+void reach(WorkProgress *progress, double fraction)
+{
+    if (!progress)
+        return;
+    progress->checkCancelled();
+    progress->set(fraction);
+}
+
 void fail(SmoothedColumn &result, SmoothedColumn::Status status, const QString &message)
 {
     result.status = status;
@@ -95,7 +107,7 @@ std::vector<double> SmoothedColumn::takeDerivative()
 }
 
 void smoothColumn(const Table &table, std::ptrdiff_t column, const SmoothingRequest &request,
-                  SmoothedColumn &result)
+                  SmoothedColumn &result, WorkProgress *progress)
 {
     result.request = request;
     result.status = SmoothedColumn::Status::NoColumn;
@@ -121,6 +133,7 @@ void smoothColumn(const Table &table, std::ptrdiff_t column, const SmoothingRequ
     }
     const std::span<const double> samples(result.samples);
     result.sampleExtremes = extremesOf(samples, extraction.maxAbs);
+    reach(progress, kExtractedFraction);
 
     switch (request.smoothing) {
     case Smoothing::No:
@@ -133,6 +146,7 @@ void smoothColumn(const Table &table, std::ptrdiff_t column, const SmoothingRequ
         mnk(samples, request.degree, result.lsm);
         if (!result.lsm.ok())
             return fail(result, SmoothedColumn::Status::TooFew, result.lsm.error);
+        reach(progress, kSmoothedFraction);
         result.status = SmoothedColumn::Status::Ok;
         result.valueExtremes = extremesOf(result.lsm.LsmValues, result.lsm.LsmMaxAbs);
         result.derivativeExtremes = extremesOf(result.lsm.LsmDerivative, result.lsm.LsmDerivMaxAbs);
@@ -141,6 +155,7 @@ void smoothColumn(const Table &table, std::ptrdiff_t column, const SmoothingRequ
         spline(samples, result.spline);
         if (!result.spline.ok())
             return fail(result, SmoothedColumn::Status::TooFew, result.spline.error);
+        reach(progress, kSmoothedFraction);
         result.status = SmoothedColumn::Status::Ok;
         result.valueExtremes = extremesOf(result.spline.SplineValues, result.spline.SplineMaxAbs);
         result.derivativeExtremes = extremesOf(result.spline.SplineDerivative, result.spline.SplineDerivMaxAbs);

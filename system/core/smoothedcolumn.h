@@ -3,6 +3,7 @@
 #include "smoothing.h"
 #include "spline.h"
 #include "table.h"
+#include "workprogress.h"
 
 #include <QString>
 #include <cstddef>
@@ -82,9 +83,11 @@ struct SmoothedColumn
 };
 
 // column: the 0-based grid column (a list's index, so -1 for no selection).
-// result is replaced whole; its storage is reused.
+// result is replaced whole; its storage is reused. With progress, the work
+// reports how far it is and stops between its steps (WorkProgress::Cancelled)
+// once cancelled; result is then not usable.
 void smoothColumn(const Table &table, std::ptrdiff_t column, const SmoothingRequest &request,
-                  SmoothedColumn &result);
+                  SmoothedColumn &result, WorkProgress *progress = nullptr);
 SmoothedColumn smoothColumn(const Table &table, std::ptrdiff_t column, const SmoothingRequest &request);
 
 // "Too few numbers in column!"

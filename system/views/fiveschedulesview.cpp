@@ -301,28 +301,54 @@ bool FiveSchedulesView::graphspostr(const std::array<int, kCharts> &items)
 {
     const SmoothingRequest request = m_smoothing->request();
     const bool spline = request.smoothing == Smoothing::Spline;
-    size_t longestCurve = 0;
-    for (size_t k = 0; k < kCharts; ++k) {
-        if (items[k] == 0)
-            continue; // the empty first item: no curve
-        SmoothedColumn column = smoothColumn(m_context.table(), items[k] - 1, request);
-        if (!column.ok()) {
-            m_context.tell(column);
-            return false;
+    const Table &table = m_context.table();
+    // Each chart keeps only the values it draws; the rest of a column's
+    // smoothing goes before the next column is read.
+    struct Built
+    {
+        bool used = false;
+        Curve curve;
+        double rawMax = 0.0;
+    };
+    std::array<Built, kCharts> built;
+    SmoothedColumn failed;
+    size_t failedAt = kCharts;
+    const bool done = m_context.runWork([&](WorkProgress &progress) {
+        for (size_t k = 0; k < kCharts; ++k) {
+            if (items[k] == 0)
+                continue; // the empty first item: no curve
+            SmoothedColumn column;
+            smoothColumn(table, items[k] - 1, request, column, &progress);
+            if (!column.ok()) {
+                failed = std::move(column);
+                failedAt = k;
+                return;
+            }
+            built[k] = {true, {column.takeValues(), column.valueExtremes.max, column.valueExtremes.min},
+                        column.sampleExtremes.max};
         }
+    });
+    if (!done)
+        return false;
+
+    size_t longestCurve = 0;
+    for (size_t k = 0; k < failedAt; ++k) {
+        if (!built[k].used)
+            continue;
         const QString name = m_columnLists[k]->itemText(items[k]);
         m_nameLabels[k]->setText(name);
         m_nameLabels[k]->setToolTip(name); // the label column is narrow
-        m_maxLabels[k]->setText(numberformat::format(column.sampleExtremes.max));
-        const size_t points = column.pointCount();
+        m_maxLabels[k]->setText(numberformat::format(built[k].rawMax));
+        const size_t points = built[k].curve.values.size();
         m_charts[k]->xAxis->setRange(0, double(spline ? points : points - 1));
         m_charts[k]->xAxis->grid()->setVisible(true);
         m_charts[k]->replot(QCustomPlot::rpQueuedReplot);
-        Curve &curve = m_curves[k];
-        curve.max = column.valueExtremes.max;
-        curve.min = column.valueExtremes.min;
-        curve.values = column.takeValues();
+        m_curves[k] = std::move(built[k].curve);
         longestCurve = std::max(longestCurve, points);
+    }
+    if (failedAt < kCharts) {
+        m_context.tell(failed);
+        return false;
     }
     if (longestCurve == 0)
         return false;

@@ -147,9 +147,13 @@ void PhaseView::Button5Click()
     if (column < 0)
         return; // the typed text names no column: there is nothing to build
     construct([this, column] {
+        const Table &table = m_context.table();
+        const SmoothingRequest request = m_smoothing->request();
         SmoothedColumn curve;
-        if (!smoothOrEnd(column, curve))
+        if (!smooth([&](WorkProgress &progress) { smoothColumn(table, column, request, curve, &progress); }))
             return;
+        if (!curve.ok())
+            return failWith(curve);
         const bool spline = curve.isSpline();
         QString title = m_ComboBox2->itemText(column);
         charts().setLegends(title + QStringLiteral(" max= ") + numberformat::format(curve.sampleExtremes.max),

@@ -86,14 +86,18 @@ void PortraitView::construct(const std::function<void()> &build)
     }
 }
 
-bool PortraitView::smoothOrEnd(std::ptrdiff_t column, SmoothedColumn &curve)
+bool PortraitView::smooth(const std::function<void(WorkProgress &)> &work)
 {
-    smoothColumn(m_context.table(), column, m_smoothing->request(), curve);
-    if (curve.ok())
+    if (m_context.runWork(work))
         return true;
-    m_context.tell(curve);
     endConstruction();
     return false;
+}
+
+void PortraitView::failWith(const SmoothedColumn &failed)
+{
+    m_context.tell(failed);
+    endConstruction();
 }
 
 void PortraitView::draw(PortraitCurves curves, bool spline)

@@ -75,9 +75,11 @@ protected:
     // construction does) and given back when build fails or throws, or when
     // what it draws is done.
     void construct(const std::function<void()> &build);
-    // The curves of one column under the tab's smoothing; on failure the
-    // user is told and the construction ended.
-    bool smoothOrEnd(std::ptrdiff_t column, SmoothedColumn &curve);
+    // Runs the smoothing beside the window; false, with the construction
+    // ended and nothing changed, when the user cancelled it.
+    bool smooth(const std::function<void(WorkProgress &)> &work);
+    // Tells the user why a column could not be drawn and ends the construction.
+    void failWith(const SmoothedColumn &failed);
     // Draws the curves at once or, with "Animate" ticked, starts their animation.
     void draw(PortraitCurves curves, bool spline);
 

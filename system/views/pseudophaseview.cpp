@@ -161,14 +161,24 @@ void PseudoPhaseView::Button6Click()
         trajectory()->setName(yName + QStringLiteral(" (") + xName + QStringLiteral(")"));
         charts().clearSeries();
 
+        const Table &table = m_context.table();
+        const SmoothingRequest request = m_smoothing->request();
         SmoothedColumn x;
-        if (!smoothOrEnd(xColumn, x))
+        SmoothedColumn y;
+        // Y is not read when X fails, as the user is told of X's fault alone.
+        const bool done = smooth([&](WorkProgress &progress) {
+            smoothColumn(table, xColumn, request, x, &progress);
+            if (x.ok())
+                smoothColumn(table, yColumn, request, y, &progress);
+        });
+        if (!done)
             return;
+        if (!x.ok())
+            return failWith(x);
         const QString xLegend = xName + QStringLiteral(" max= ") + numberformat::format(x.sampleExtremes.max);
         charts().setLegends(xLegend, QString());
-        SmoothedColumn y;
-        if (!smoothOrEnd(yColumn, y))
-            return;
+        if (!y.ok())
+            return failWith(y);
         charts().setLegends(xLegend, yName + QStringLiteral(" max= ") + numberformat::format(y.sampleExtremes.max));
         const bool spline = x.isSpline();
         const QString suffix = spline ? QStringLiteral("-Spline") : QStringLiteral("-LSM");

@@ -296,8 +296,18 @@ void ScheduleView::consGraphClick()
     try {
         SmoothingRequest request = m_smoothing->request();
         request.minimumRawSamples = 2; // a graph needs a line
-        SmoothedColumn &curve = m_state.Column;
-        smoothColumn(m_context.table(), column, request, curve);
+        // Built aside, so that a cancelled construction changes nothing; the
+        // last column's arrays are reused, and the next build reuses these.
+        SmoothedColumn built = std::move(m_state.Column);
+        const Table &table = m_context.table();
+        const bool done = m_context.runWork(
+            [&](WorkProgress &progress) { smoothColumn(table, column, request, built, &progress); });
+        if (!done) {
+            endConstruction();
+            return;
+        }
+        m_state.Column = std::move(built);
+        const SmoothedColumn &curve = m_state.Column;
         if (!curve.ok()) {
             m_context.tell(curve);
             endConstruction();

@@ -1,4 +1,5 @@
 #pragma once
+#include "backgroundwork.h"
 #include "commandguard.h"
 #include "constructiongate.h"
 #include "mainactions.h"
@@ -22,6 +23,13 @@ struct ViewContext
     MainActions &actions;
     ConstructionGate &gate;
     QWidget *window = nullptr; // parent of the message boxes
+    WorkIndicator *workIndicator = nullptr; // the window's sign of long work
+
+    // Runs work beside the window (runInBackground): false when the user cancelled it.
+    bool runWork(const std::function<void(WorkProgress &)> &work) const
+    {
+        return runInBackground(work, workIndicator);
+    }
 
     // Tells the user why a column could not be drawn: a message box, or the
     // error box for a cell that is not a number.

@@ -1,0 +1,114 @@
+#include "backgroundwork.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <exception>
+#include <thread>
+
+namespace {
+
+constexpr int kPollIntervalMs = 50;
+bool g_working = false; // only the window thread reads and writes it
+
+} // namespace
+
+WorkIndicator::WorkIndicator(QWidget *parent)
+    : QWidget(parent)
+    , m_bar(new QProgressBar(this))
+    , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
+    , m_showTimer(new QTimer(this))
+    , m_pollTimer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("WorkIndicator"));
+    m_cancel->setObjectName(QStringLiteral("WorkCancel"));
+    m_bar->setRange(0, 1000);
+    m_bar->setTextVisible(false);
+    m_bar->setFixedWidth(160);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_bar);
+    layout->addWidget(m_cancel);
+    hide();
+    m_showTimer->setSingleShot(true);
+    m_showTimer->setInterval(kShowAfterMs);
+    m_pollTimer->setInterval(kPollIntervalMs);
+    connect(m_showTimer, &QTimer::timeout, this, [this] {
+        update();
+        show();
+    });
+    connect(m_pollTimer, &QTimer::timeout, this, &WorkIndicator::update);
+    connect(m_cancel, &QPushButton::clicked, this, &WorkIndicator::cancel);
+}
+
+void WorkIndicator::begin(WorkProgress &progress)
+{
+    m_progress = &progress;
+    m_cancel->setEnabled(true);
+    m_bar->setValue(0);
+    m_showTimer->start();
+    m_pollTimer->start();
+    emit workStarted();
+}
+
+void WorkIndicator::end()
+{
+    m_progress = nullptr;
+    m_showTimer->stop();
+    m_pollTimer->stop();
+    hide();
+    emit workEnded();
+}
+
+void WorkIndicator::cancel()
+{
+    if (m_progress)
+        m_progress->cancel();
+    m_cancel->setEnabled(false);
+}
+
+void WorkIndicator::update()
+{
+    if (m_progress)
+        m_bar->setValue(m_progress->permille());
+}
+
+bool runInBackground(const std::function<void(WorkProgress &)> &work, WorkIndicator *indicator)
+{
+    WorkProgress progress;
+    if (g_working) {
+        work(progress);
+        return true;
+    }
+    g_working = true;
+    bool cancelled = false;
+    std::exception_ptr failure;
+    QEventLoop loop;
+    // The indicator begins first, so that a Cancel as the work starts is seen by it.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (indicator)
+        indicator->begin(progress);
+    std::thread worker([&] {
+        try {
+            work(progress);
+        } catch (const WorkProgress::Cancelled &) {
+            cancelled = true;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // Queued, so it quits the loop even when the work ends before the loop starts.
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    if (indicator)
+        indicator->end();
+    QApplication::restoreOverrideCursor();
+    g_working = false;
+    if (failure)
+        std::rethrow_exception(failure);
+    return !cancelled;
+}
