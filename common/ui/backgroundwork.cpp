@@ -32,6 +32,7 @@ WorkIndicator::WorkIndicator(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_bar);
     layout->addWidget(m_cancel);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     hide();
     m_showTimer->setSingleShot(true);
     m_showTimer->setInterval(kShowAfterMs);
