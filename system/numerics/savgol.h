@@ -41,8 +41,8 @@ struct SavGolResult
 // 100001) and order (0 ... 10, below the window). A window or order outside
 // those bounds is the caller's error and gives savGolWindowMessage() or
 // savGolOrderMessage(); a column shorter than the window gives
-// tooFewForWindowMessage(). Maxima pass over not-a-number values, as
-// tvl::Maxa does.
+// tooFewForWindowMessage(). A sample that is not finite makes the results
+// near it not a number; the maxima pass over those, as tvl::Maxa does.
 SavGolResult savgol(std::span<const double> samples, size_t window, size_t order);
 
 // The same into an existing result, replacing all it held. Its arrays keep

@@ -51,6 +51,8 @@ struct SmoothingSplineResult
 // kSmoothingMinSamplesForAutomatic gives tooFewForAutomaticSmoothingMessage();
 // a given lambda out of range (or not a number) gives
 // smoothingLambdaMessage(). On failure the spline holds no piece and no point.
+// A sample that is not finite makes the whole curve not a number (and the
+// automatic lambda meaningless).
 SmoothingSplineResult smoothingSpline(std::span<const double> samples, const SmoothingSplineOptions &options);
 
 // The same into an existing result, replacing all it held; its arrays keep

@@ -110,9 +110,10 @@ void SmoothingSplineTest::longColumnMatchesExtendedPrecision_data()
     QTest::addColumn<double>("lambda");
 
     QTest::newRow("lambda 1e-6, settled at once") << 0 << 1e-6;
-    QTest::newRow("lambda 1e2") << 1 << 1e2;
-    QTest::newRow("lambda 1e6, settled after a thousand nodes") << 2 << 1e6;
-    QTest::newRow("lambda 1e9, never settled") << 3 << 1e9;
+    QTest::newRow("lambda 1e2, settled after some 90 nodes") << 1 << 1e2;
+    QTest::newRow("lambda 1e6, settled after some 800 nodes") << 2 << 1e6;
+    QTest::newRow("lambda 1e9, settled near the end") << 3 << 1e9;
+    QTest::newRow("lambda 1e10, never settled") << 4 << 1e10;
 }
 
 void SmoothingSplineTest::longColumnMatchesExtendedPrecision()

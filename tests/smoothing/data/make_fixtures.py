@@ -186,7 +186,7 @@ def gcv_exact(y, lam):
 SPLINE_COLUMN = dict(n=200, seed=2, period=64, noise=1.0)
 SPLINE_LAMBDAS = ['1e-12', '1e-8', '1e-4', '1', '1e2', '1e4', '1e6', '1e9', '1e12', '1e15']
 LONG_COLUMN = dict(n=5000, seed=3, period=256, noise=1.0)
-LONG_LAMBDAS = ['1e-6', '1e2', '1e6', '1e9']
+LONG_LAMBDAS = ['1e-6', '1e2', '1e6', '1e9', '1e10']
 LONG_EVERY = 25
 GCV_COLUMN = dict(n=10000, seed=4, period=128, noise=1.0)
 
