@@ -27,7 +27,8 @@
 //     slope(s) = b(s) . nu(s),   b(s) = G(s)^-1 psi'(centre of s),
 //
 // with G(s) the Gram matrix of the span's basis over window s. The forms are
-// the same for every block, so they are computed once, in long double. Each
+// the same for every block, so they are computed once (G and its solutions
+// in long double). Each
 // sample then costs about 4 (P + 1) multiplications for the update and the two
 // forms, plus (P + 1) W / L for the direct sum that starts each block.
 //
@@ -35,9 +36,9 @@
 // widest near its ends, which each window leaves out on one side, so G(s)
 // grows ill-conditioned as L grows, and faster the higher the order; and the
 // moments' updates accumulate rounding over the block. L = W min(1/2, 4/P^2)
-// keeps the result within 2e-14 of the column's largest magnitude, measured
-// against the direct fit in long double for windows of 51 to 10001 samples
-// and every order.
+// keeps the result within 2e-14 of the column's largest magnitude for
+// windows of 51 to 10001 samples and 5e-14 for 30001, every order, measured
+// against the direct fit in long double.
 
 namespace {
 

@@ -29,8 +29,9 @@
 // equations (the pentadiagonal system of Reinsch's method) cannot do.
 //
 // The rotations depend on lambda alone, not on the samples, and after a
-// transient of some lambda^(1/4) nodes T_k stops changing; from then on only
-// the right-hand sides are rotated, a few multiplications a node.
+// transient of about 20 lambda^(1/4) nodes (15 for lambda 1e-12, 120,000 for
+// 1e15) T_k stops changing; from then on only the right-hand sides change, a
+// few multiplications a node.
 //
 // The generalised cross-validation score needs the residual sum of squares
 // and the trace of the influence matrix S. With t = ln lambda, the minimum J
@@ -130,7 +131,10 @@ NodeStep<Number> nodeStep(Number t11, Number t12, Number t22, Number a, Number b
 {
     const Number halfA = 0.5 * a;
     NodeStep<Number> step;
-    // Row A = [t11, t12, 0, 0] against the value row C = [-a, -a/2, a, -a/2].
+    // Row A = [t11, t12, 0, 0] against the value row C = [-a, -a/2, a, -a/2],
+    // taken with its sign changed (which changes no square) so that the
+    // rotation is the one of (t11, a). What is left of C, [0, c1, c2, c3], is
+    // kept in C's own sign, and so is what is left of D below.
     step.first = rotation(t11, a);
     const Rotation<Number> &r1 = step.first;
     const Number a1 = r1.c * t12 + r1.s * halfA;
@@ -226,8 +230,9 @@ struct SettledMap
 };
 
 // T_k has settled when a node changes none of its entries by more than a few
-// units in the last place. Stopping there costs no more than carrying on:
-// each node's own rounding moves T_k that much.
+// units in the last place. Freezing it there leaves it about as near the
+// exact fixed point as carrying on would: each node's own rounding moves it
+// that much.
 constexpr double kSettled = 4 * std::numeric_limits<double>::epsilon();
 
 bool settled(double before, double after)
