@@ -113,14 +113,15 @@ struct NodeStep
     NodeRows rows;
 };
 
-// T_k, its right-hand side z_k and what the sweep has gathered so far.
+// What a sweep leaves: T_{n-1} x_{n-1} = z_{n-1}, where the back
+// substitution starts, J and d(ln det H)/dt.
 template <typename Number>
-struct SweepState
+struct SweepResult
 {
-    Number t11{1.0}, t12{0.0}, t22{0.0}; // after node 0: f_0 = y_0 is known, s_0 is not
-    Number z1{0.0}, z2{0.0};
-    Number squares{0.0};     // J so far
-    double logDetSlope = 0.0; // d(ln det H)/dt so far
+    Number t11, t12, t22;
+    Number z1, z2;
+    Number squares;
+    double logDetSlope;
 };
 
 // One node's rotations from T_k: the interval rows to x_{k+1} are folded in
@@ -218,14 +219,10 @@ struct SettledMap
     {
     }
 
-    RightHandSides<Number> apply(Number z1, Number z2, double y) const
+    // One part of what the node makes of (z1, z2, y).
+    Number part(Number RightHandSides<Number>::*which, Number z1, Number z2, double y) const
     {
-        const auto combine = [&](Number RightHandSides<Number>::*part) {
-            return fromZ1.*part * z1 + fromZ2.*part * z2 + fromY.*part * y;
-        };
-        return {combine(&RightHandSides<Number>::rhs1), combine(&RightHandSides<Number>::rhs2),
-                combine(&RightHandSides<Number>::z1), combine(&RightHandSides<Number>::z2),
-                combine(&RightHandSides<Number>::residual)};
+        return fromZ1.*which * z1 + fromZ2.*which * z2 + fromY.*which * y;
     }
 };
 
@@ -261,7 +258,7 @@ struct StoredRows
 // is the score's and stores nothing (rows is null), so that it computes no
 // smoother row at all.
 template <typename Number>
-SweepState<Number> sweep(std::span<const double> y, double lambda, StoredRows *rows)
+SweepResult<Number> sweep(std::span<const double> y, double lambda, StoredRows *rows)
 {
     constexpr bool stores = std::is_same_v<Number, double>;
     const double a = std::sqrt(12.0 * lambda);
@@ -277,54 +274,61 @@ SweepState<Number> sweep(std::span<const double> y, double lambda, StoredRows *r
         weightB = b;
     }
 
-    SweepState<Number> state;
-    state.z1 = Number{y[0]};
+    // Node 0 alone: f_0 = y_0 is known, s_0 is not. The state is kept in
+    // locals rather than in the result, which the stores of the rows might
+    // alias: a store and reload in every node's chain made the loops half
+    // again as slow.
+    Number t11{1.0}, t12{0.0}, t22{0.0};
+    Number z1{y[0]}, z2{0.0};
+    Number squares{0.0};
+    double logDetSlope = 0.0;
     const size_t n = y.size();
     NodeStep<Number> step{};
     size_t k = 0;
     // The transient: rotations from T_k at every node, until T_k settles.
     for (; k + 1 < n; ++k) {
-        step = nodeStep(state.t11, state.t12, state.t22, weightA, weightB);
-        const bool steady =
-            settled(state.t11, step.t11) && settled(state.t12, step.t12) && settled(state.t22, step.t22);
-        state.t11 = step.t11;
-        state.t12 = step.t12;
-        state.t22 = step.t22;
+        step = nodeStep(t11, t12, t22, weightA, weightB);
+        const bool steady = settled(t11, step.t11) && settled(t12, step.t12) && settled(t22, step.t22);
+        t11 = step.t11;
+        t12 = step.t12;
+        t22 = step.t22;
         if (steady)
             break;
-        const RightHandSides<Number> next = rotateRightHandSides(step, state.z1, state.z2, Number{y[k + 1]});
+        const RightHandSides<Number> next = rotateRightHandSides(step, z1, z2, Number{y[k + 1]});
         if constexpr (stores) {
             rows->transient.push_back(step.rows);
             rows->rhs1[k] = valueOf(next.rhs1);
             rows->rhs2[k] = valueOf(next.rhs2);
         }
-        state.z1 = next.z1;
-        state.z2 = next.z2;
-        state.squares = state.squares + next.residual * next.residual;
-        state.logDetSlope += 2.0 * (logSlope(step.first.r) + logSlope(step.third.r));
+        z1 = next.z1;
+        z2 = next.z2;
+        squares = squares + next.residual * next.residual;
+        logDetSlope += 2.0 * (logSlope(step.first.r) + logSlope(step.third.r));
     }
     if (k + 1 < n) {
         // Settled: every later node has the rows and rotations of node k.
         if constexpr (stores)
             rows->settledRows = step.rows;
         const SettledMap<Number> map(step);
-        const size_t settledNodes = n - 1 - k;
-        Number squares{0.0};
+        logDetSlope += 2.0 * double(n - 1 - k) * (logSlope(step.first.r) + logSlope(step.third.r));
+        using Parts = RightHandSides<Number>;
+        Number settledSquares{0.0};
         for (; k + 1 < n; ++k) {
-            const RightHandSides<Number> next = map.apply(state.z1, state.z2, y[k + 1]);
+            const double sample = y[k + 1];
             if constexpr (stores) {
-                rows->rhs1[k] = valueOf(next.rhs1);
-                rows->rhs2[k] = valueOf(next.rhs2);
+                rows->rhs1[k] = map.part(&Parts::rhs1, z1, z2, sample);
+                rows->rhs2[k] = map.part(&Parts::rhs2, z1, z2, sample);
             }
-            state.z1 = next.z1;
-            state.z2 = next.z2;
-            squares = squares + next.residual * next.residual;
+            const Number residual = map.part(&Parts::residual, z1, z2, sample);
+            const Number nextZ1 = map.part(&Parts::z1, z1, z2, sample);
+            z2 = map.part(&Parts::z2, z1, z2, sample);
+            z1 = nextZ1;
+            settledSquares = settledSquares + residual * residual;
         }
-        state.squares = state.squares + squares;
-        state.logDetSlope += 2.0 * double(settledNodes) * (logSlope(step.first.r) + logSlope(step.third.r));
+        squares = squares + settledSquares;
     }
-    state.logDetSlope += 2.0 * (logSlope(state.t11) + logSlope(state.t22));
-    return state;
+    logDetSlope += 2.0 * (logSlope(t11) + logSlope(t22));
+    return {t11, t12, t22, z1, z2, squares, logDetSlope};
 }
 
 // The power of two nearest 1 / max |y|, so that the sweep's squares of the
@@ -350,10 +354,10 @@ std::vector<double> scaled(std::span<const double> samples, double scale)
 
 double gcvScore(std::span<const double> y, double lambda)
 {
-    const SweepState<Dual> state = sweep<Dual>(y, lambda, nullptr);
+    const SweepResult<Dual> sweepResult = sweep<Dual>(y, lambda, nullptr);
     const double n = double(y.size());
-    const double residualSquares = std::max(0.0, state.squares.value - state.squares.slope);
-    const double freedom = state.logDetSlope - n; // n - trace S
+    const double residualSquares = std::max(0.0, sweepResult.squares.value - sweepResult.squares.slope);
+    const double freedom = sweepResult.logDetSlope - n; // n - trace S
     if (!(freedom > 0.0))
         return std::numeric_limits<double>::infinity();
     return n * residualSquares / (freedom * freedom);
@@ -465,7 +469,7 @@ void fitPieces(std::span<const double> y, double lambda, double unscale, SplineR
     StoredRows rows;
     rows.rhs1 = result.SplineQuadratic.data();
     rows.rhs2 = result.SplineCubic.data();
-    const SweepState<double> last = sweep<double>(y, lambda, &rows);
+    const SweepResult<double> last = sweep<double>(y, lambda, &rows);
 
     slopes[n - 1] = last.z2 / last.t22;
     values[n - 1] = (last.z1 - last.t12 * slopes[n - 1]) / last.t11;
