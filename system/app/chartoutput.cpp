@@ -1,11 +1,12 @@
 #include "chartoutput.h"
 
+#include "atomicfile.h"
+
 #include <QBuffer>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <qcustomplot.h>
 
 namespace {
@@ -31,11 +32,6 @@ void paintStacked(const QList<QCustomPlot *> &charts, QCPPainter &painter)
     }
 }
 
-QString failure(const QString &path, const QString &reason)
-{
-    return QStringLiteral("Cannot save file \"%1\". %2").arg(path, reason);
-}
-
 } // namespace
 
 bool saveChartsPicture(const QList<QCustomPlot *> &charts, const QString &path, PictureFormat format,
@@ -43,7 +39,7 @@ bool saveChartsPicture(const QList<QCustomPlot *> &charts, const QString &path, 
 {
     auto fail = [&](const QString &reason) {
         if (error)
-            *error = failure(path, reason);
+            *error = textfile::cannotSaveMessage(path, reason);
         return false;
     };
     // The picture is made in memory and written in one piece: the PDF and
@@ -73,18 +69,7 @@ bool saveChartsPicture(const QList<QCustomPlot *> &charts, const QString &path, 
             return fail(writer.errorString());
     }
 
-    QSaveFile file(path);
-    // Unbuffered, so that the write fails here and not unnoticed in commit().
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail(file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return fail(reason);
-    }
-    if (!file.commit())
-        return fail(file.errorString());
-    return true;
+    return textfile::replaceFile(path, bytes, error);
 }
 
 bool printCharts(const QList<QCustomPlot *> &charts, QPrinter &printer, double marginFraction, QString *error)

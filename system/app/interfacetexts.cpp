@@ -55,6 +55,8 @@ const LineText kMainLines[] = {
     {57, {"CheckBox4"}},
     {58, {"CheckBox6"}},
     {59, {"CheckBox7"}},
+    {60, {"SavGolButton1"}},
+    {61, {"SmoothingSplineButton1"}},
 };
 
 // The controls of the other views show the texts of the first one.
@@ -87,6 +89,12 @@ const TakenText kMainTakenOver[] = {
     {{"CheckBox4"}, {"CheckBox8"}},
     {{"CheckBox6"}, {"CheckBox9"}},
     {{"CheckBox7"}, {"CheckBox10"}},
+    {{"SavGolButton1"}, {"SavGolButton3"}},
+    {{"SavGolButton1"}, {"SavGolButton4"}},
+    {{"SavGolButton1"}, {"SavGolButton5"}},
+    {{"SmoothingSplineButton1"}, {"SmoothingSplineButton3"}},
+    {{"SmoothingSplineButton1"}, {"SmoothingSplineButton4"}},
+    {{"SmoothingSplineButton1"}, {"SmoothingSplineButton5"}},
     {{"SaveProjectasAction", S::Hint}, {"SaveProjectasAction"}},
     {{"SaveProjectasAction", S::Hint}, {"SaveDialog2", S::DialogTitle}},
     {{"SaveProjectAction", S::Hint}, {"SaveProjectAction"}},

@@ -25,10 +25,11 @@ bool ProjectCommands::save(const QString &path)
     const SystemState &state = m_window.state();
     ProjectContents contents{m_window.table(), state.ProjectLog, std::nullopt, std::nullopt};
     if (state.PhaseBuilt)
-        contents.phase = PortraitRecord{(long long)state.PhaseColumn, -1, state.PhaseSmoothing, state.PhaseDegree, 0};
+        contents.phase = PortraitRecord{(long long)state.PhaseColumn, -1, state.PhaseSmoothing, state.PhaseDegree, 0,
+                                        state.PhaseParameters};
     if (state.PseudoBuilt)
         contents.pseudo = PortraitRecord{(long long)state.PseudoXColumn, (long long)state.PseudoYColumn,
-                                         state.PseudoSmoothing, state.PseudoDegree, 0};
+                                         state.PseudoSmoothing, state.PseudoDegree, 0, state.PseudoParameters};
     QString error;
     if (writeProjectFile(path, contents, &error))
         return true;

@@ -13,7 +13,21 @@
 namespace {
 
 const char kUsage[] = "Usage: TARVELO_system --export OUT.txt --column C "
-                      "[--smoothing no|lsm|spline] [--degree D] [--derivative] IN";
+                      "[--smoothing no|lsm|spline|savgol|sspline] [--degree D] "
+                      "[--window W --order P] [--lambda L|auto] [--derivative] IN";
+
+// Each later smoothing's own options, and the smoothing that reads them.
+struct OwnOption
+{
+    const char *name;
+    Smoothing smoothing;
+    const char *smoothingName;
+};
+constexpr OwnOption kOwnOptions[] = {
+    {"window", Smoothing::SavGol, "savgol"},
+    {"order", Smoothing::SavGol, "savgol"},
+    {"lambda", Smoothing::SmoothingSpline, "sspline"},
+};
 
 constexpr unsigned kMinDegree = 1;
 constexpr unsigned kMaxDegree = 10;
@@ -78,12 +92,20 @@ std::optional<BatchExportRequest> parseBatchExportArguments(const QStringList &a
     const QCommandLineOption columnOption(QStringLiteral("column"), QString(), QStringLiteral("C"));
     const QCommandLineOption smoothingOption(QStringLiteral("smoothing"), QString(), QStringLiteral("S"),
                                              QStringLiteral("lsm"));
+    const SmoothingParameters defaults;
     const QCommandLineOption degreeOption(QStringLiteral("degree"), QString(), QStringLiteral("D"),
-                                          QString::number(BatchExportRequest().degree));
+                                          QString::number(defaults.degree));
+    const QCommandLineOption windowOption(QStringLiteral("window"), QString(), QStringLiteral("W"),
+                                          QString::number(defaults.window));
+    const QCommandLineOption orderOption(QStringLiteral("order"), QString(), QStringLiteral("P"),
+                                         QString::number(defaults.order));
+    const QCommandLineOption lambdaOption(QStringLiteral("lambda"), QString(), QStringLiteral("L"),
+                                          QStringLiteral("auto"));
     const QCommandLineOption derivativeOption(QStringLiteral("derivative"));
 
     QCommandLineParser parser;
-    parser.addOptions({exportOption, columnOption, smoothingOption, degreeOption, derivativeOption});
+    parser.addOptions({exportOption, columnOption, smoothingOption, degreeOption, windowOption, orderOption,
+                       lambdaOption, derivativeOption});
     // The parser takes the program's name first.
     if (!parser.parse(QStringList(QStringLiteral("TARVELO_system")) + arguments)) {
         fail(error, parser.errorText());
@@ -109,23 +131,70 @@ std::optional<BatchExportRequest> parseBatchExportArguments(const QStringList &a
         request.smoothing = Smoothing::Lsm;
     } else if (smoothing == u"spline") {
         request.smoothing = Smoothing::Spline;
+    } else if (smoothing == u"savgol") {
+        request.smoothing = Smoothing::SavGol;
+    } else if (smoothing == u"sspline") {
+        request.smoothing = Smoothing::SmoothingSpline;
     } else {
-        fail(error, QStringLiteral("--smoothing is no, lsm or spline, not \"%1\".").arg(smoothing));
+        fail(error, QStringLiteral("--smoothing is no, lsm, spline, savgol or sspline, not \"%1\".").arg(smoothing));
+        return std::nullopt;
+    }
+
+    for (const OwnOption &own : kOwnOptions) {
+        if (parser.isSet(QLatin1String(own.name)) && request.smoothing != own.smoothing) {
+            fail(error, QStringLiteral("--%1 goes with --smoothing %2 only.")
+                            .arg(QLatin1String(own.name), QLatin1String(own.smoothingName)));
+            return std::nullopt;
+        }
+    }
+    if (parser.isSet(degreeOption) && hasParameterLine(request.smoothing)) {
+        fail(error, QStringLiteral("--degree goes with --smoothing lsm; savgol takes --window and --order, "
+                                   "sspline --lambda."));
         return std::nullopt;
     }
 
     const QString degree = parser.value(degreeOption);
     bool degreeOk = false;
-    request.degree = isAllDigits(degree) ? degree.toUInt(&degreeOk) : 0;
-    if (!degreeOk || request.degree < kMinDegree || request.degree > kMaxDegree) {
+    request.parameters.degree = isAllDigits(degree) ? degree.toUInt(&degreeOk) : 0;
+    if (!degreeOk || request.parameters.degree < kMinDegree || request.parameters.degree > kMaxDegree) {
         fail(error, QStringLiteral("--degree is a whole number from %1 to %2, not \"%3\".")
                         .arg(kMinDegree).arg(kMaxDegree).arg(degree));
         return std::nullopt;
     }
 
+    const QString window = parser.value(windowOption);
+    const QString order = parser.value(orderOption);
+    bool windowOk = false;
+    bool orderOk = false;
+    request.parameters.window = isAllDigits(window) ? window.toUInt(&windowOk) : 0;
+    request.parameters.order = isAllDigits(order) ? order.toUInt(&orderOk) : 0;
+    const SmoothingParameters &p = request.parameters;
+    if (!windowOk || p.window < kSavGolMinWindow || p.window > kSavGolMaxWindow || p.window % 2 == 0) {
+        fail(error, QStringLiteral("--window is an odd whole number from %1 to %2, not \"%3\".")
+                        .arg(kSavGolMinWindow).arg(kSavGolMaxWindow).arg(window));
+        return std::nullopt;
+    }
+    if (!orderOk || p.order > kSavGolMaxOrder || p.order >= p.window) {
+        fail(error, QStringLiteral("--order is a whole number from 0 to %1 and below the window, not \"%2\".")
+                        .arg(kSavGolMaxOrder).arg(order));
+        return std::nullopt;
+    }
+
+    const QString lambda = parser.value(lambdaOption);
+    if (lambda != u"auto") {
+        const std::optional<double> value = numberformat::parse(lambda);
+        if (!value || !(*value >= kSmoothingMinLambda && *value <= kSmoothingMaxLambda)) {
+            fail(error, QStringLiteral("--lambda is auto or a number from 1E-12 to 1E15 (with a decimal comma), "
+                                       "not \"%1\".").arg(lambda));
+            return std::nullopt;
+        }
+        request.parameters.lambda = *value;
+    }
+
     request.derivative = parser.isSet(derivativeOption);
     if (request.derivative && request.smoothing == Smoothing::No) {
-        fail(error, QStringLiteral("--derivative needs --smoothing lsm or spline: the raw column has no derivative."));
+        fail(error, QStringLiteral("--derivative needs --smoothing lsm, spline, savgol or sspline: "
+                                   "the raw column has no derivative."));
         return std::nullopt;
     }
 
@@ -159,7 +228,7 @@ bool exportColumn(const BatchExportRequest &request, QString *error)
 
     SmoothingRequest smoothing;
     smoothing.smoothing = request.smoothing;
-    smoothing.degree = request.degree;
+    smoothing.parameters = request.parameters;
     smoothing.derivative = request.derivative;
     const SmoothedColumn curve = smoothColumn(*table, std::ptrdiff_t(*column), smoothing);
     if (!curve.ok())

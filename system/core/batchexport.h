@@ -7,8 +7,9 @@
 
 // The batch export of one column, for scripted runs without a window:
 //
-//     TARVELO_system --export OUT.txt --column C [--smoothing no|lsm|spline]
-//                    [--degree D] [--derivative] IN
+//     TARVELO_system --export OUT.txt --column C
+//                    [--smoothing no|lsm|spline|savgol|sspline] [--degree D]
+//                    [--window W --order P] [--lambda L|auto] [--derivative] IN
 //
 // IN is read by its extension as a file named on the command line is. C is a
 // 0-based column index when it is all digits, otherwise the name of a column
@@ -22,7 +23,7 @@ struct BatchExportRequest
     QString inputPath;
     QString column;
     Smoothing smoothing = Smoothing::Lsm;
-    unsigned degree = 7;     // 1 ... 10, as the Schedule view's degree arrows allow
+    SmoothingParameters parameters; // the degree (1 ... 10), window and order, lambda
     bool derivative = false; // never with Smoothing::No
 };
 

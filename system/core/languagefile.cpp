@@ -20,8 +20,20 @@ std::optional<Texts> read(const QString &filePath, QString *error)
                          .arg(filePath).arg(lines->size() + 1).arg(kLineCount);
         return std::nullopt;
     }
-    lines->resize(kLineCount);
+    if (lines->size() > kLaterLineCount)
+        lines->resize(kLaterLineCount);
     return Texts(std::move(*lines));
+}
+
+Texts::Texts(QStringList lines)
+    : m_lines(std::move(lines))
+{
+    static const char16_t *const kEnglishLaterLines[kLaterLineCount - kLineCount] = {
+        u"Savitzky\u2013Golay",
+        u"Smoothing spline",
+    };
+    for (qsizetype number = m_lines.size() + 1; number <= kLaterLineCount; ++number)
+        m_lines.append(QString::fromUtf16(kEnglishLaterLines[number - kLineCount - 1]));
 }
 
 } // namespace languagefile

@@ -5,19 +5,25 @@
 
 // The interface language files "Languages/Eng.ln" and "Languages/Rus.ln"
 // beside the program: one text per line, taken whole (blanks and empty lines
-// included), lines 1 to 59 used and any further lines ignored. Read in the
+// included). Lines 1 to 59 must be there; lines 60 and 61 hold the texts of
+// the later smoothings, and a file that stops at line 59 (one made for an
+// older copy of the suite) shows them in English. Further lines are
+// ignored. Read in the
 // suite's text encodings (a byte-order mark selects UTF-8 or UTF-16, else
 // UTF-8 when valid, else Windows-1251) with CR, LF or CR LF line ends.
 namespace languagefile {
 
-inline constexpr int kLineCount = 59;
+inline constexpr int kLineCount = 59;      // the lines every file has
+inline constexpr int kLaterLineCount = 61; // the lines read, when there
 
 // The texts of one file.
 class Texts
 {
 public:
-    explicit Texts(QStringList lines) : m_lines(std::move(lines)) {}
-    // Line 1 ... kLineCount.
+    // lines: kLineCount ... kLaterLineCount of them; the later ones missing
+    // are taken from the English built in.
+    explicit Texts(QStringList lines);
+    // Line 1 ... kLaterLineCount.
     const QString &line(int number) const { return m_lines.at(number - 1); }
 
 private:

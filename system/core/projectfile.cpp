@@ -58,17 +58,51 @@ QString shown(std::string_view line)
 
 } // namespace
 
+namespace {
+
+// The degree line of a record, or the parameters that stand in its place.
+QString degreeLine(std::optional<Smoothing> smoothing, long long degree, const SmoothingParameters &parameters)
+{
+    if (smoothing && hasParameterLine(*smoothing))
+        return parameterLine(*smoothing, parameters);
+    return QString::number(degree);
+}
+
+// The smoothing whose parameters a header line holds in place of a degree,
+// given the header read so far; nullopt for every other line.
+std::optional<Smoothing> parametersOnLine(size_t line, const long long *header)
+{
+    std::optional<Smoothing> smoothing;
+    if (line >= 3 && line < size_t(kPhaseLine) && (line - 3) % 4 == 3)
+        smoothing = smoothingOfScheduleRecordCode(header[line - 2]);
+    else if (line == size_t(kPhaseLine) + 2 || line == size_t(kPseudoLine) + 3)
+        smoothing = smoothingOfPortraitRecordCode(header[line - 1]);
+    if (smoothing && hasParameterLine(*smoothing))
+        return smoothing;
+    return std::nullopt;
+}
+
+} // namespace
+
 QStringList scheduleRecordLines(const ScheduleRecord &record)
 {
     return {QString::number(record.column), QString::number(record.smoothing), QString::number(record.derivative),
-            QString::number(record.degree)};
+            degreeLine(smoothingOfScheduleRecordCode(record.smoothing), record.degree, record.parameters)};
 }
 
 std::optional<ProjectFile> readProjectFile(const QString &path, QString *error)
 {
     long long header[kProjectHeaderLines + 1] = {};
+    SmoothingParameters parameters[kProjectHeaderLines + 1];
     DataBaseBodyBuilder body;
     const auto readHeaderLine = [&](std::string_view line, size_t lineNumber) {
+        if (const std::optional<Smoothing> smoothing = parametersOnLine(lineNumber, header)) {
+            if (readParameterLine(*smoothing, QString::fromUtf8(line.data(), qsizetype(line.size())),
+                                  parameters[lineNumber]))
+                return QString();
+            return QStringLiteral("File \"%1\", line %2: '%3' is not valid (the smoothing's parameters were expected).")
+                .arg(path).arg(lineNumber).arg(shown(line));
+        }
         const std::optional<long long> number = parseHeaderNumber(line);
         const bool isCount = lineNumber <= 2;
         if (!number || (isCount && *number < 0))
@@ -96,14 +130,14 @@ std::optional<ProjectFile> readProjectFile(const QString &path, QString *error)
         // The replay ends at the first slot that holds no graph.
         if (header[p] < 0)
             break;
-        project.schedule.push_back({header[p], header[p + 1], header[p + 2], header[p + 3], p});
+        project.schedule.push_back({header[p], header[p + 1], header[p + 2], header[p + 3], p, parameters[p + 3]});
     }
     if (header[kPhaseLine] >= 0)
         project.phase = PortraitRecord{header[kPhaseLine], -1, header[kPhaseLine + 1], header[kPhaseLine + 2],
-                                       size_t(kPhaseLine)};
+                                       size_t(kPhaseLine), parameters[kPhaseLine + 2]};
     if (header[kPseudoLine] >= 0 && header[kPseudoLine + 1] >= 0)
         project.pseudo = PortraitRecord{header[kPseudoLine], header[kPseudoLine + 1], header[kPseudoLine + 2],
-                                        header[kPseudoLine + 3], size_t(kPseudoLine)};
+                                        header[kPseudoLine + 3], size_t(kPseudoLine), parameters[kPseudoLine + 3]};
     project.table = body.take(project.columnCount, project.rowCount);
     project.columnCount = project.table.columnCount();
     project.rowCount = project.table.rowCount();
@@ -122,13 +156,15 @@ bool writeProjectFile(const QString &path, const ProjectContents &contents, QStr
     if (contents.phase) {
         header[kPhaseLine - 1] = QString::number(contents.phase->column);
         header[kPhaseLine] = QString::number(contents.phase->smoothing);
-        header[kPhaseLine + 1] = QString::number(contents.phase->degree);
+        header[kPhaseLine + 1] = degreeLine(smoothingOfPortraitRecordCode(contents.phase->smoothing),
+                                            contents.phase->degree, contents.phase->parameters);
     }
     if (contents.pseudo) {
         header[kPseudoLine - 1] = QString::number(contents.pseudo->column);
         header[kPseudoLine] = QString::number(contents.pseudo->yColumn);
         header[kPseudoLine + 1] = QString::number(contents.pseudo->smoothing);
-        header[kPseudoLine + 2] = QString::number(contents.pseudo->degree);
+        header[kPseudoLine + 2] = degreeLine(smoothingOfPortraitRecordCode(contents.pseudo->smoothing),
+                                             contents.pseudo->degree, contents.pseudo->parameters);
     }
     textfile::Writer writer;
     writer.reserve(qsizetype(contents.table.memoryBytes()) + 256);

@@ -1,4 +1,5 @@
 #pragma once
+#include "smoothing.h"
 #include "table.h"
 
 #include <QString>
@@ -11,13 +12,19 @@
 //
 //   line 1, 2     the table's column and row counts
 //   lines 3-26    six Schedule records of four lines: column index, smoothing
-//                 ("1" No, "2" LSM, "3" Spline), derivative "1"/"0", degree;
+//                 ("1" No, "2" LSM, "3" Spline, "4" Savitzky-Golay, "5"
+//                 smoothing spline), derivative "1"/"0", degree;
 //                 "-1" on every line of an empty slot
-//   lines 27-29   phase portrait: column, smoothing (1 LSM, 2 Spline), degree
+//   lines 27-29   phase portrait: column, smoothing (1 LSM, 2 Spline,
+//                 3 Savitzky-Golay, 4 smoothing spline), degree
 //   lines 30-33   pseudo-phase portrait: X column, Y column, smoothing, degree
 //   lines 34-     the table body, as in a data base file from its line 3 on
 //
-// Every header number is a decimal integer; "-1" marks what was not built.
+// Every header number is a decimal integer; a negative one marks what was
+// not built. A record of Savitzky-Golay or of the smoothing spline holds
+// that smoothing's parameters on its degree line instead ("51;3", "auto",
+// "1,5E-3": parameterLine), so projects of the other smoothings are written
+// as they always were.
 
 // The Schedule chart holds at most six graphs, and a project six records.
 constexpr int kScheduleSlots = 6;
@@ -30,6 +37,7 @@ struct ScheduleRecord
     long long derivative = 0;
     long long degree = 0;
     size_t line = 0;         // the file line of the column index, for messages
+    SmoothingParameters parameters; // window, order, lambda of the later smoothings
 };
 
 // The record's four lines, as ProjectLog keeps them and a project file holds them.
@@ -42,6 +50,7 @@ struct PortraitRecord
     long long smoothing = 0; // 1 LSM, 2 Spline
     long long degree = 0;
     size_t line = 0;
+    SmoothingParameters parameters;
 };
 
 struct ProjectFile

@@ -1,7 +1,10 @@
 #include "smoothedcolumn.h"
 
 #include "columnextract.h"
+#include "numberformat.h"
 #include "tvl.h"
+
+#include <type_traits>
 
 namespace {
 
@@ -28,6 +31,18 @@ void fail(SmoothedColumn &result, SmoothedColumn::Status status, const QString &
     result.message = message;
 }
 
+// The end of a smoothing that has filled result's curves, or said why not.
+void smoothed(SmoothedColumn &result, const QString &error, double valuesMaxAbs, double derivativeMaxAbs,
+              WorkProgress *progress)
+{
+    if (!error.isEmpty())
+        return fail(result, SmoothedColumn::Status::TooFew, error);
+    reach(progress, kSmoothedFraction);
+    result.status = SmoothedColumn::Status::Ok;
+    result.valueExtremes = extremesOf(result.values(), valuesMaxAbs);
+    result.derivativeExtremes = extremesOf(result.derivative(), derivativeMaxAbs);
+}
+
 } // namespace
 
 QString tooFewForChartMessage()
@@ -50,60 +65,69 @@ SmoothedColumn::Notice SmoothedColumn::notice() const
     return Notice::None;
 }
 
+namespace {
+
+// The arrays of the smoothing the result was asked for, as const as the
+// result; no derivative without smoothing.
+template<typename Result>
+auto curvesOf(Result &result)
+{
+    using Array = std::conditional_t<std::is_const_v<Result>, const std::vector<double>, std::vector<double>>;
+    struct Curves
+    {
+        Array *values;
+        Array *derivative;
+    };
+    switch (result.request.smoothing) {
+    case Smoothing::Lsm:
+        return Curves{&result.lsm.LsmValues, &result.lsm.LsmDerivative};
+    case Smoothing::Spline:
+        return Curves{&result.spline.SplineValues, &result.spline.SplineDerivative};
+    case Smoothing::SavGol:
+        return Curves{&result.savgol.SavGolValues, &result.savgol.SavGolDerivative};
+    case Smoothing::SmoothingSpline:
+        return Curves{&result.smoothingSpline.spline.SplineValues, &result.smoothingSpline.spline.SplineDerivative};
+    case Smoothing::No:
+        break;
+    }
+    return Curves{&result.samples, nullptr};
+}
+
+} // namespace
+
+QString SmoothedColumn::laterSmoothingCaption() const
+{
+    if (request.smoothing == Smoothing::SavGol)
+        return QStringLiteral("SG %1;%2").arg(request.parameters.window).arg(request.parameters.order);
+    if (request.smoothing == Smoothing::SmoothingSpline)
+        return QStringLiteral("SS \u03bb=") + numberformat::format(smoothingSpline.lambda);
+    return QString();
+}
+
 std::span<const double> SmoothedColumn::values() const
 {
     if (!ok())
         return {};
-    switch (request.smoothing) {
-    case Smoothing::Lsm:
-        return lsm.LsmValues;
-    case Smoothing::Spline:
-        return spline.SplineValues;
-    case Smoothing::No:
-        break;
-    }
-    return samples;
+    return *curvesOf(*this).values;
 }
 
 std::span<const double> SmoothedColumn::derivative() const
 {
-    if (!ok())
+    const auto curves = curvesOf(*this);
+    if (!ok() || !curves.derivative)
         return {};
-    switch (request.smoothing) {
-    case Smoothing::Lsm:
-        return lsm.LsmDerivative;
-    case Smoothing::Spline:
-        return spline.SplineDerivative;
-    case Smoothing::No:
-        break;
-    }
-    return {};
+    return *curves.derivative;
 }
 
 std::vector<double> SmoothedColumn::takeValues()
 {
-    switch (request.smoothing) {
-    case Smoothing::Lsm:
-        return std::move(lsm.LsmValues);
-    case Smoothing::Spline:
-        return std::move(spline.SplineValues);
-    case Smoothing::No:
-        break;
-    }
-    return std::move(samples);
+    return std::move(*curvesOf(*this).values);
 }
 
 std::vector<double> SmoothedColumn::takeDerivative()
 {
-    switch (request.smoothing) {
-    case Smoothing::Lsm:
-        return std::move(lsm.LsmDerivative);
-    case Smoothing::Spline:
-        return std::move(spline.SplineDerivative);
-    case Smoothing::No:
-        break;
-    }
-    return {};
+    const auto curves = curvesOf(*this);
+    return curves.derivative ? std::move(*curves.derivative) : std::vector<double>();
 }
 
 void smoothColumn(const Table &table, std::ptrdiff_t column, const SmoothingRequest &request,
@@ -143,23 +167,23 @@ void smoothColumn(const Table &table, std::ptrdiff_t column, const SmoothingRequ
         result.valueExtremes = result.sampleExtremes;
         return;
     case Smoothing::Lsm:
-        mnk(samples, request.degree, result.lsm);
-        if (!result.lsm.ok())
-            return fail(result, SmoothedColumn::Status::TooFew, result.lsm.error);
-        reach(progress, kSmoothedFraction);
-        result.status = SmoothedColumn::Status::Ok;
-        result.valueExtremes = extremesOf(result.lsm.LsmValues, result.lsm.LsmMaxAbs);
-        result.derivativeExtremes = extremesOf(result.lsm.LsmDerivative, result.lsm.LsmDerivMaxAbs);
-        return;
+        mnk(samples, request.parameters.degree, result.lsm);
+        return smoothed(result, result.lsm.error, result.lsm.LsmMaxAbs, result.lsm.LsmDerivMaxAbs, progress);
     case Smoothing::Spline:
         spline(samples, result.spline);
-        if (!result.spline.ok())
-            return fail(result, SmoothedColumn::Status::TooFew, result.spline.error);
-        reach(progress, kSmoothedFraction);
-        result.status = SmoothedColumn::Status::Ok;
-        result.valueExtremes = extremesOf(result.spline.SplineValues, result.spline.SplineMaxAbs);
-        result.derivativeExtremes = extremesOf(result.spline.SplineDerivative, result.spline.SplineDerivMaxAbs);
-        return;
+        return smoothed(result, result.spline.error, result.spline.SplineMaxAbs, result.spline.SplineDerivMaxAbs,
+                        progress);
+    case Smoothing::SavGol:
+        savgol(samples, request.parameters.window, request.parameters.order, result.savgol);
+        return smoothed(result, result.savgol.error, result.savgol.SavGolMaxAbs, result.savgol.SavGolDerivMaxAbs,
+                        progress);
+    case Smoothing::SmoothingSpline: {
+        SmoothingSplineOptions options;
+        options.lambda = request.parameters.lambda;
+        smoothingSpline(samples, options, result.smoothingSpline);
+        const SplineResult &fit = result.smoothingSpline.spline;
+        return smoothed(result, fit.error, fit.SplineMaxAbs, fit.SplineDerivMaxAbs, progress);
+    }
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include "lsm.h"
+#include "savgol.h"
 #include "smoothing.h"
+#include "smoothingspline.h"
 #include "spline.h"
 #include "table.h"
 #include "workprogress.h"
@@ -17,7 +19,7 @@
 struct SmoothingRequest
 {
     Smoothing smoothing = Smoothing::Lsm;
-    size_t degree = 7;        // the LSM's degree, 1 ... 10; the others ignore it
+    SmoothingParameters parameters;
     bool derivative = false;  // curve() is the derivative rather than the values
     // Fewer samples than this, with no smoothing, give "Too few numbers in
     // column!": the Schedule draws a line, and one point has none.
@@ -55,6 +57,8 @@ struct SmoothedColumn
     // call with this result, so a long column allocates once.
     LsmResult lsm;
     SplineResult spline;
+    SavGolResult savgol;
+    SmoothingSplineResult smoothingSpline; // its lambda is the one chosen when none was given
 
     CurveExtremes valueExtremes;
     CurveExtremes derivativeExtremes; // all 0 without smoothing
@@ -64,7 +68,7 @@ struct SmoothedColumn
 
     // The smoothed values and their derivative per sample step: the samples
     // themselves (and no derivative) without smoothing; n values with the
-    // LSM; 50 (n - 1) points with the spline.
+    // LSM and Savitzky-Golay; 50 (n - 1) points with either spline.
     std::span<const double> values() const;
     std::span<const double> derivative() const;
     // What the request asked to draw: values() or derivative().
@@ -73,9 +77,14 @@ struct SmoothedColumn
     {
         return request.derivative ? derivativeExtremes : valueExtremes;
     }
+    // The later smoothings' short name with their parameters, as legends and
+    // titles show it: "SG 51;3", "SS \u03bb=2,5E3" (the lambda used, chosen or
+    // given); empty for the others.
+    QString laterSmoothingCaption() const;
+
     // Points of values(): what an animation steps through.
     size_t pointCount() const { return values().size(); }
-    bool isSpline() const { return request.smoothing == Smoothing::Spline; }
+    bool isSpline() const { return isSplineSmoothing(request.smoothing); }
 
     // Hands the values and the derivative over, leaving them empty.
     std::vector<double> takeValues();

@@ -22,8 +22,6 @@ PortraitLayout portraitLayout(QSize tab, int chartLeft, bool secondChartVisible)
     layout.chart = QRect(chartLeft, 0, width, height);
     layout.legendLabelsLeft = chartLeft + width + 20;
     layout.propertiesLeft = chartLeft + width + 10;
-    layout.verticalNameLeft = width / 2 + 20;
-    layout.horizontalNameTop = height / 2 - 30;
     return layout;
 }
 

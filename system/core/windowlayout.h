@@ -21,8 +21,6 @@ struct PortraitLayout
     int secondChartHeight;   // the time chart under it, when shown; 0 otherwise
     int legendLabelsLeft;    // the two coloured curve names beside the portrait
     int propertiesLeft;      // the "Properties" group beside the portrait
-    int verticalNameLeft;    // the derivative's name near the top of the vertical axis
-    int horizontalNameTop;   // the curve's name just above the horizontal axis
 };
 // chartLeft: the portrait's fixed left edge (139).
 PortraitLayout portraitLayout(QSize tab, int chartLeft, bool secondChartVisible);

@@ -68,6 +68,11 @@ void AnimationDriver::setAbortControl(QAbstractButton *abort)
     m_abort = controlOf(abort);
 }
 
+void AnimationDriver::setFinishControl(QAbstractButton *finish)
+{
+    m_finish = controlOf(finish);
+}
+
 void AnimationDriver::setGuard(std::function<void(const std::function<void()> &)> guard)
 {
     m_guard = std::move(guard);
@@ -97,7 +102,7 @@ size_t AnimationDriver::samplePosition() const
 
 void AnimationDriver::setRunControlsEnabled(bool enabled)
 {
-    for (const Control *control : {&m_pause, &m_abort}) {
+    for (const Control *control : {&m_pause, &m_abort, &m_finish}) {
         if (control->setEnabled)
             control->setEnabled(enabled);
     }
@@ -185,6 +190,36 @@ void AnimationDriver::end()
     m_finished = nullptr;
     if (finished)
         finished();
+}
+
+void AnimationDriver::finish()
+{
+    if (!m_running)
+        return;
+    m_timer.stop();
+    const size_t total = totalSteps();
+    // The last step starts here: at the last point, or at the last interval's first.
+    const size_t lastStart = m_stepping == Stepping::Points ? m_pointCount - 1
+                                                            : (total - 1) * kSplinePointsPerInterval;
+    try {
+        if (m_position < lastStart) {
+            // The draw callbacks read position() as the step's start, as in step().
+            m_draw(m_position, lastStart);
+            m_position = lastStart;
+        }
+        m_draw(m_position, m_pointCount);
+    } catch (...) {
+        if (m_abortRun)
+            m_abortRun();
+        abort();
+        throw;
+    }
+    m_position = m_pointCount;
+    m_stepsDone = total;
+    setProgress(m_stepsDone);
+    if (m_pause.text)
+        m_pause.setText(runningPauseCaption(m_pause.text()));
+    end();
 }
 
 void AnimationDriver::pauseOrResume()

@@ -43,6 +43,8 @@ public:
     void setPauseControl(QAbstractButton *pause);
     void setAbortControl(QAction *abort);
     void setAbortControl(QAbstractButton *abort);
+    // "Finish", available while a run lasts, as the pause and abort controls.
+    void setFinishControl(QAbstractButton *finish);
     // Wraps every timeout, so that a failed step is reported rather than
     // ending the program; by default the steps just run.
     void setGuard(std::function<void(const std::function<void()> &)> guard);
@@ -59,6 +61,12 @@ public:
     void pauseOrResume();
     // Ends a run without its finished: the caption goes back to the running one.
     void abort();
+    // Draws every step still to come at once, running or paused, and ends
+    // the run as its last step would: draw gets the steps before the last
+    // as one range and then the last step's own range, so what the tab shows
+    // (the graph, its read-outs) is what the whole run leaves; the caption
+    // goes back to the running one. Nothing unless running.
+    void finish();
 
     bool isRunning() const { return m_running; }
     bool isPaused() const { return m_running && !m_timer.isActive(); }
@@ -94,6 +102,7 @@ private:
     QProgressBar *m_progress = nullptr;
     Control m_pause;
     Control m_abort;
+    Control m_finish;
     std::function<void(const std::function<void()> &)> m_guard;
     std::function<void()> m_abortRun;
 

@@ -1,5 +1,7 @@
 #include "chartstyle.h"
 
+#include "numberticker.h"
+
 #include <qcustomplot.h>
 
 QCustomPlot *makeChart(QWidget *parent, const QString &name)
@@ -9,5 +11,6 @@ QCustomPlot *makeChart(QWidget *parent, const QString &name)
     chart->setBackground(Qt::white);
     chart->setNoAntialiasingOnDrag(true);
     chart->setPlottingHint(QCP::phCacheLabels, true);
+    useNumberTicks(chart);
     return chart;
 }

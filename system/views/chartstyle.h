@@ -4,5 +4,6 @@
 class QCustomPlot;
 class QWidget;
 
-// A chart as every view starts it: white background, the given objectName.
+// A chart as every view starts it: white background, the given objectName,
+// tick labels in the suite's number format on every axis (NumberTicker).
 QCustomPlot *makeChart(QWidget *parent, const QString &name);

@@ -1,5 +1,7 @@
 #include "chartzoom.h"
 
+#include "wheelzoom.h"
+
 #include <QMouseEvent>
 #include <qcustomplot.h>
 
@@ -37,6 +39,26 @@ void ChartZoom::zoomTo(const QRect &pixels)
     m_chart->replot(QCustomPlot::rpQueuedReplot);
 }
 
+void ChartZoom::zoomedBy(const QWheelEvent *wheel)
+{
+    zoomByWheel(m_chart, wheel);
+    m_zoomed = true;
+    emit zoomed();
+    m_chart->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void ChartZoom::keepCurrentRanges()
+{
+    m_xLower = m_chart->xAxis->range().lower;
+    m_xUpper = m_chart->xAxis->range().upper;
+    m_yLower = m_chart->yAxis->range().lower;
+    m_yUpper = m_chart->yAxis->range().upper;
+    const bool wasZoomed = m_zoomed;
+    m_zoomed = false;
+    if (wasZoomed)
+        emit zoomUndone();
+}
+
 void ChartZoom::undoZoom()
 {
     m_chart->xAxis->setRange(m_xLower, m_xUpper);
@@ -51,8 +73,19 @@ void ChartZoom::undoZoom()
 bool ChartZoom::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (watched != m_chart
-        || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease))
+    if (watched != m_chart)
+        return false;
+    if (type == QEvent::Wheel) {
+        zoomedBy(static_cast<QWheelEvent *>(event));
+        return true;
+    }
+    if (type == QEvent::MouseButtonDblClick) {
+        if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+            return false;
+        undoZoom();
+        return true;
+    }
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return false;
     auto *mouse = static_cast<QMouseEvent *>(event);
     switch (type) {

@@ -1,10 +1,13 @@
 #include "fiveschedulesview.h"
 
 #include "animationdriver.h"
+#include "chartreadout.h"
+#include "chartzoom.h"
 #include "chartstyle.h"
 #include "columnlist.h"
 #include "dialogs.h"
 #include "numberformat.h"
+#include "numberticker.h"
 #include "pyramidgraph.h"
 #include "scaledpoints.h"
 #include "smoothingcontrols.h"
@@ -71,53 +74,63 @@ void FiveSchedulesView::buildControls()
     m_RadioButton10 = new QRadioButton(QStringLiteral("Spline"), smoothing);
     m_RadioButton10->setObjectName(QStringLiteral("RadioButton10"));
     m_RadioButton10->setGeometry(8, 54, 110, 17);
+    m_smoothing = new SmoothingControls(this);
+    m_smoothing->setChoices({{Smoothing::No, m_RadioButton8}, {Smoothing::Lsm, m_RadioButton9},
+                             {Smoothing::Spline, m_RadioButton10}});
+    // The later smoothings lengthen the group; what is below it moves down.
+    const int added = m_smoothing->addLaterSmoothings(smoothing, 72, 5);
+    smoothing->resize(smoothing->width(), smoothing->height() + added);
 
     m_Label17 = new QLabel(QStringLiteral("LSM degree"), this);
     m_Label17->setObjectName(QStringLiteral("Label17"));
-    m_Label17->setGeometry(6, 218, 72, 18);
+    m_Label17->setGeometry(6, 218 + added, 72, 18);
     m_Label19 = new QLabel(QStringLiteral("7"), this);
     m_Label19->setObjectName(QStringLiteral("Label19"));
-    m_Label19->setGeometry(84, 218, 22, 18);
+    m_Label19->setGeometry(84, 218 + added, 22, 18);
     m_Label19->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_UpDown4 = new UpDown(1, 10, 7, this);
     m_UpDown4->setObjectName(QStringLiteral("UpDown4"));
-    m_UpDown4->move(112, 216);
+    m_UpDown4->move(112, 216 + added);
     auto *animate = new QLabel(QStringLiteral("Animate"), this);
     animate->setObjectName(QStringLiteral("Label18"));
-    animate->setGeometry(6, 242, 72, 18);
+    animate->setGeometry(6, 242 + added, 72, 18);
     m_Label21 = new QLabel(QStringLiteral("50 ms/p"), this);
     m_Label21->setObjectName(QStringLiteral("Label21"));
-    m_Label21->setGeometry(84, 242, 50, 18);
+    m_Label21->setGeometry(84, 242 + added, 50, 18);
     m_TrackBar4 = new QSlider(Qt::Horizontal, this);
     m_TrackBar4->setObjectName(QStringLiteral("TrackBar4"));
     m_TrackBar4->setRange(1, 100);
     m_TrackBar4->setValue(50);
     m_TrackBar4->setTickPosition(QSlider::NoTicks);
-    m_TrackBar4->setGeometry(4, 262, 130, 20);
+    m_TrackBar4->setGeometry(4, 262 + added, 130, 20);
     m_ProgressBar4 = new QProgressBar(this);
     m_ProgressBar4->setObjectName(QStringLiteral("ProgressBar4"));
-    m_ProgressBar4->setGeometry(4, 286, 130, 14);
+    m_ProgressBar4->setGeometry(4, 286 + added, 130, 14);
     m_ProgressBar4->setTextVisible(false);
     m_ProgressBar4->setValue(0);
     m_Button9 = new QPushButton(QStringLiteral("Construct"), this);
     m_Button9->setObjectName(QStringLiteral("Button9"));
-    m_Button9->setGeometry(4, 306, 130, 24);
+    m_Button9->setGeometry(4, 306 + added, 130, 24);
     m_Button9->setEnabled(false);
     m_Button10 = new QPushButton(QStringLiteral("Stop"), this);
     m_Button10->setObjectName(QStringLiteral("Button10"));
-    m_Button10->setGeometry(4, 334, 64, 22);
+    m_Button10->setGeometry(4, 334 + added, 64, 22);
     m_Button10->setEnabled(false);
     m_Button11 = new QPushButton(QStringLiteral("Abort"), this);
     m_Button11->setObjectName(QStringLiteral("Button11"));
-    m_Button11->setGeometry(70, 334, 64, 22);
+    m_Button11->setGeometry(70, 334 + added, 64, 22);
     m_Button11->setEnabled(false);
+    m_finish = new QPushButton(QStringLiteral("Finish"), this);
+    m_finish->setObjectName(QStringLiteral("FinishButton9"));
+    m_finish->setGeometry(4, 360 + added, 130, 22);
+    m_finish->setEnabled(false);
     m_Label20 = new QLabel(timeReadoutText(0), this);
     m_Label20->setObjectName(QStringLiteral("Label20"));
     QFont timeFont = m_Label20->font();
     timeFont.setPointSize(12);
     timeFont.setBold(true);
     m_Label20->setFont(timeFont);
-    m_Label20->setGeometry(4, 362, 130, 24);
+    m_Label20->setGeometry(4, 386 + added, 130, 24);
 
     // The labels first, so that charts moved to 139 pixels cover them.
     for (size_t k = 0; k < kCharts; ++k) {
@@ -147,11 +160,9 @@ void FiveSchedulesView::buildControls()
         series->setPen(QPen(kColours[k], 1));
         m_charts[k] = chart;
         m_series[k] = series;
+        showScales(k);
     }
 
-    m_smoothing = new SmoothingControls(this);
-    m_smoothing->setChoices({{Smoothing::No, m_RadioButton8}, {Smoothing::Lsm, m_RadioButton9},
-                             {Smoothing::Spline, m_RadioButton10}});
     m_smoothing->setDegreeControls(m_UpDown4, m_Label19, {m_Label17, m_Label19});
 
     // Timer4 steps point by point, Timer5 a spline interval at a time.
@@ -162,6 +173,7 @@ void FiveSchedulesView::buildControls()
         driver->setProgressBar(m_ProgressBar4);
         driver->setPauseControl(m_Button10);
         driver->setAbortControl(m_Button11);
+        driver->setFinishControl(m_finish);
         driver->setGuard([this](const std::function<void()> &steps) { m_context.guarded(steps); });
         driver->setFailureHandler([this] { Button11Click(); });
         m_drivers[d] = driver;
@@ -176,6 +188,7 @@ void FiveSchedulesView::connectControls()
     connect(m_Button9, &QPushButton::clicked, this, m_context.guardedSlot([this] { Button9Click(); }));
     connect(m_Button10, &QPushButton::clicked, this, m_context.guardedSlot([this] { Button10Click(); }));
     connect(m_Button11, &QPushButton::clicked, this, m_context.guardedSlot([this] { Button11Click(); }));
+    connect(m_finish, &QPushButton::clicked, this, m_context.guardedSlot([this] { runningDriver().finish(); }));
     connect(&m_replotTimer, &QTimer::timeout, this, m_context.guardedSlot([this] { replotNow(); }));
     connect(m_TrackBar4, &QSlider::valueChanged, this,
             [this](int position) { m_Label21->setText(QStringLiteral("%1 ms/p").arg(position)); });
@@ -250,7 +263,7 @@ bool FiveSchedulesView::eventFilter(QObject *watched, QEvent *event)
 
 void FiveSchedulesView::labelClick(size_t k)
 {
-    const QString name = m_nameLabels[k]->text();
+    const QString name = m_nameLabels[k]->toolTip(); // the whole name; the label may show it cut
     // A line feed, then a carriage return, as the message always read.
     m_context.dialogs.message(m_context.window, name + QStringLiteral("\n\r") + name + QStringLiteral(" max = ")
                                                     + m_maxLabels[k]->text());
@@ -336,11 +349,16 @@ bool FiveSchedulesView::graphspostr(const std::array<int, kCharts> &items)
         if (!built[k].used)
             continue;
         const QString name = m_columnLists[k]->itemText(items[k]);
-        m_nameLabels[k]->setText(name);
+        // The label column is narrow: the name is cut with an ellipsis there, whole in the tool tip.
+        m_nameLabels[k]->setText(m_nameLabels[k]->fontMetrics().elidedText(name, Qt::ElideRight, kLabelsWidth));
         m_nameLabels[k]->setToolTip(name); // the label column is narrow
         m_maxLabels[k]->setText(numberformat::format(built[k].rawMax));
         const size_t points = built[k].curve.values.size();
+        m_units[k] = GraphUnits::betweenExtremes(built[k].curve.max, built[k].curve.min, 1.0, spline);
+        m_zooms[k]->undoZoom();
         m_charts[k]->xAxis->setRange(0, double(spline ? points : points - 1));
+        m_zooms[k]->keepCurrentRanges();
+        showScales(k);
         m_charts[k]->xAxis->grid()->setVisible(true);
         m_charts[k]->replot(QCustomPlot::rpQueuedReplot);
         m_curves[k] = std::move(built[k].curve);
@@ -439,4 +457,32 @@ void FiveSchedulesView::setPropertiesShown(bool shown)
 void FiveSchedulesView::setTimeShown(bool shown)
 {
     m_Label20->setVisible(shown);
+}
+
+void FiveSchedulesView::showScales(size_t k)
+{
+    QCustomPlot *chart = m_charts[k];
+    if (!m_zooms[k]) {
+        // Each chart reads in its curve's own units and in samples.
+        for (QCPAxis *axis : {chart->xAxis, chart->yAxis}) {
+            axis->setTicks(true);
+            axis->setTickLabels(true);
+        }
+        m_zooms[k] = new ChartZoom(chart);
+        new ChartReadout(chart, [this](double key, double) { return readout(key); });
+    }
+    const GraphUnits &units = m_units[k];
+    numberTicker(chart->yAxis)->setUnits(units.valueScale, units.valueOffset);
+    numberTicker(chart->xAxis)->setUnits(units.samplesPerKey(), units.sampleAtKeyZero());
+}
+
+QList<ReadoutLine> FiveSchedulesView::readout(double key) const
+{
+    // Every chart steps alike, so one key is the same moment on all five.
+    QList<ReadoutLine> lines;
+    for (size_t k = 0; k < kCharts; ++k) {
+        if (std::optional<ReadoutLine> line = graphReadoutLine(*m_series[k], m_nameLabels[k]->toolTip(), m_units[k], key))
+            lines.append(*line);
+    }
+    return lines;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "graphunits.h"
 #include "graphview.h"
 #include "viewcontext.h"
 
@@ -7,6 +8,8 @@
 #include <vector>
 
 class AnimationDriver;
+class ChartZoom;
+struct ReadoutLine;
 class QComboBox;
 class QCustomPlot;
 class QLabel;
@@ -82,6 +85,11 @@ private:
     void labelClick(size_t k);
     void requestReplot();
     void replotNow();
+    // Labels chart k's axes in its curve's units and its samples; gives it
+    // its zoom and read-out the first time.
+    void showScales(size_t k);
+    // Every curve's sample and value at key, for the read-out of any chart.
+    QList<ReadoutLine> readout(double key) const;
     void setListsAndChoicesEnabled(bool enabled);
     AnimationDriver &runningDriver() const;
 
@@ -91,6 +99,8 @@ private:
     std::array<QComboBox *, kCharts> m_columnLists{};
     std::array<QCustomPlot *, kCharts> m_charts{};
     std::array<PyramidGraph *, kCharts> m_series{};
+    std::array<ChartZoom *, kCharts> m_zooms{};
+    std::array<GraphUnits, kCharts> m_units; // how each chart's points stand for its column
     std::array<QLabel *, kCharts> m_nameLabels{};
     std::array<QLabel *, kCharts> m_maxLabels{};
     QRadioButton *m_RadioButton8 = nullptr;  // No
@@ -106,6 +116,7 @@ private:
     QPushButton *m_Button9 = nullptr;        // Construct
     QPushButton *m_Button10 = nullptr;       // Stop
     QPushButton *m_Button11 = nullptr;       // Abort
+    QPushButton *m_finish = nullptr;         // draws the rest of the run at once
     QLabel *m_Label20 = nullptr;             // time read-out
 
     std::array<AnimationDriver *, 2> m_drivers{}; // Timer4, Timer5

@@ -65,11 +65,16 @@ void PhaseView::buildControls()
     m_RadioButton5 = new QRadioButton(QStringLiteral("Spline"), smoothing);
     m_RadioButton5->setObjectName(QStringLiteral("RadioButton5"));
     m_RadioButton5->setGeometry(8, 36, 110, 17);
+    auto *smoothingControls = new SmoothingControls(this);
+    smoothingControls->setChoices({{Smoothing::Lsm, m_RadioButton4}, {Smoothing::Spline, m_RadioButton5}});
+    // The later smoothings lengthen the group; what is below it moves down.
+    const int added = smoothingControls->addLaterSmoothings(smoothing, 54, 3);
+    smoothing->resize(smoothing->width(), smoothing->height() + added);
 
     // The lower part (speed and progress) shows only while "Animate:" is ticked.
     auto *group = new QGroupBox(this);
     group->setObjectName(QStringLiteral("GroupBox1"));
-    group->setGeometry(4, 94, 130, 94);
+    group->setGeometry(4, 94 + added, 130, 94);
     auto *construct = new QPushButton(QStringLiteral("Construct"), group);
     construct->setObjectName(QStringLiteral("Button5"));
     construct->setGeometry(5, 5, 120, 24);
@@ -110,8 +115,6 @@ void PhaseView::buildControls()
     progress->setTextVisible(false);
     progress->setValue(0);
 
-    auto *smoothingControls = new SmoothingControls(this);
-    smoothingControls->setChoices({{Smoothing::Lsm, m_RadioButton4}, {Smoothing::Spline, m_RadioButton5}});
     smoothingControls->setDegreeControls(degree, degreeShown, {degreeCaption, degreeShown});
     setUpPortrait(new PortraitCharts(this, phaseNames(), kMaroon), smoothingControls,
                   {group, 94, 142, construct, abort, pause, m_CheckBox2, speed, speedShown, progress,
@@ -158,7 +161,7 @@ void PhaseView::Button5Click()
         QString title = m_ComboBox2->itemText(column);
         charts().setLegends(title + QStringLiteral(" max= ") + numberformat::format(curve.sampleExtremes.max),
                             QStringLiteral("d(") + title + QStringLiteral(")"));
-        title += spline ? QStringLiteral("-Spline") : QStringLiteral("-LSM");
+        title += portraitSuffix(curve);
         charts().setAxisNames(QStringLiteral("d(") + title + QStringLiteral(")"), title);
         trajectory()->setName(title);
 
@@ -177,6 +180,7 @@ void PhaseView::Button5Click()
         m_state.PhaseColumn = size_t(column);
         m_state.PhaseSmoothing = portraitRecordCode(curve.request.smoothing);
         m_state.PhaseDegree = m_smoothing->degree();
+        m_state.PhaseParameters = request.parameters;
         m_context.actions.SaveProjectAction->setEnabled(true);
     });
 }
@@ -189,6 +193,7 @@ void PhaseView::replayRecord(const PortraitRecord &record)
         m_smoothing->choose(*smoothing);
         if (*smoothing == Smoothing::Lsm)
             m_smoothing->setDegree(record.degree);
+        m_smoothing->setParameters(record.parameters);
     }
     Button5Click();
 }

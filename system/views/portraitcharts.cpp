@@ -1,7 +1,9 @@
 #include "portraitcharts.h"
 
+#include "chartreadout.h"
 #include "chartstyle.h"
 #include "chartzoom.h"
+#include "numberticker.h"
 #include "pyramidgraph.h"
 #include "trajectorycurve.h"
 #include "tvl.h"
@@ -17,8 +19,7 @@ namespace {
 constexpr double kAxisLimit = 1.01;
 constexpr int kReplotIntervalMs = 16;     // one replot per screen frame at most
 constexpr size_t kTimeChunk = size_t(1) << 20; // time points handed to a series at a time
-constexpr int kNameTop = 6;               // the vertical axis name, from the portrait's top
-constexpr int kNameLeft = 10;             // the horizontal axis name, from the portrait's left
+constexpr int kNameGap = 2;               // between an axis name and the plot or the chart's edge
 
 QFont nameFont()
 {
@@ -71,12 +72,22 @@ PortraitCharts::PortraitCharts(QWidget *tab, const PortraitNames &names, const Q
     : QObject(tab)
 {
     m_chart = makeChart(tab, names.chart);
-    // Both axes are fixed and cross at the centre; the frame carries no ticks.
+    // Both axes are fixed and cross at the centre; the frame's left and
+    // bottom sides carry the ticks, labelled in the curves' own units.
     for (QCPAxis *axis : {m_chart->xAxis, m_chart->yAxis, m_chart->xAxis2, m_chart->yAxis2}) {
         axis->setVisible(true);
         hideTicks(axis);
         axis->setRange(-kAxisLimit, kAxisLimit);
     }
+    for (QCPAxis *axis : {m_chart->xAxis, m_chart->yAxis}) {
+        axis->setTicks(true);
+        axis->setTickLabels(true);
+    }
+    // Room outside the plot for the axis names: above it for the vertical
+    // one, below the tick labels for the horizontal one.
+    const int nameHeight = QFontMetrics(nameFont()).height();
+    m_chart->xAxis2->setPadding(nameHeight + 2 * kNameGap);
+    m_chart->xAxis->setPadding(nameHeight + 2 * kNameGap);
     m_verticalAxis = new QCPItemStraightLine(m_chart);
     m_verticalAxis->point1->setCoords(0, -1);
     m_verticalAxis->point2->setCoords(0, 1);
@@ -92,17 +103,18 @@ PortraitCharts::PortraitCharts(QWidget *tab, const PortraitNames &names, const Q
     m_chart->legend->setVisible(false);
     m_chart->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignHCenter);
     m_zoom = new ChartZoom(m_chart);
-    connect(m_zoom, &ChartZoom::zoomed, this, [this] { showAxes(false); });
-    connect(m_zoom, &ChartZoom::zoomUndone, this, [this] { showAxes(true); });
+    m_readout = new ChartReadout(m_chart, [this](double x, double y) { return portraitReadout(x, y); });
 
     m_verticalName = makeName(m_chart, names.verticalName, Qt::black);
     m_horizontalName = makeName(m_chart, names.horizontalName, Qt::black);
     for (QLabel *name : {m_verticalName, m_horizontalName})
         name->setAttribute(Qt::WA_TransparentForMouseEvents); // a zoom may start on a name
+    // The names follow the plot's edges, which the tick labels move.
+    connect(m_chart, &QCustomPlot::afterLayout, this, &PortraitCharts::placeAxisNames);
 
     m_timeChart = makeChart(tab, names.timeChart);
     m_timeChart->hide();
-    hideTicks(m_timeChart->xAxis);
+    m_timeChart->xAxis->grid()->setVisible(false);
     m_timeChart->xAxis->setRange(0, 1);
     m_timeChart->yAxis->setRange(-kAxisLimit, kAxisLimit);
     QFont italic = m_timeChart->yAxis->tickLabelFont();
@@ -116,6 +128,8 @@ PortraitCharts::PortraitCharts(QWidget *tab, const PortraitNames &names, const Q
     m_blue = new PyramidGraph(m_timeChart->xAxis, m_timeChart->yAxis);
     m_blue->setObjectName(names.blueSeries);
     m_blue->setPen(QPen(Qt::blue, 1));
+    m_timeZoom = new ChartZoom(m_timeChart);
+    m_timeReadout = new ChartReadout(m_timeChart, [this](double key, double) { return timeReadout(key); });
 
     m_redLegend = makeName(tab, names.redLegend, Qt::red);
     m_blueLegend = makeName(tab, names.blueLegend, Qt::blue);
@@ -149,6 +163,42 @@ void PortraitCharts::setAxisNames(const QString &vertical, const QString &horizo
 {
     setLabel(m_verticalName, vertical);
     setLabel(m_horizontalName, horizontal);
+    placeAxisNames();
+}
+
+void PortraitCharts::placeAxisNames()
+{
+    // The vertical axis's name above the plot, centred on that axis while it
+    // is in sight; the horizontal axis's name under the tick labels, at the
+    // plot's right end. Neither ever covers the curve or the legend.
+    const QRect plot = m_chart->axisRect()->rect();
+    const double axisAt = m_chart->xAxis->coordToPixel(0.0);
+    const int centre = axisAt >= plot.left() && axisAt <= plot.right() ? int(axisAt) : plot.center().x();
+    const int left = std::clamp(centre - m_verticalName->width() / 2, 0,
+                                std::max(0, m_chart->width() - m_verticalName->width()));
+    m_verticalName->move(left, std::max(0, plot.top() - kNameGap - m_verticalName->height()));
+    m_horizontalName->move(std::max(0, plot.right() + 1 - m_horizontalName->width()),
+                           m_chart->height() - kNameGap - m_horizontalName->height());
+}
+
+QList<ReadoutLine> PortraitCharts::portraitReadout(double x, double y) const
+{
+    // The coordinates under the mouse, multiplied back into the curves' units.
+    const QString horizontal = m_horizontalName->text().isEmpty() ? QStringLiteral("x") : m_horizontalName->text();
+    const QString vertical = m_verticalName->text().isEmpty() ? QStringLiteral("y") : m_verticalName->text();
+    return {{readoutValueText(horizontal, numberTicker(m_chart->xAxis)->toUnits(x)), Qt::black, std::nullopt},
+            {readoutValueText(vertical, numberTicker(m_chart->yAxis)->toUnits(y)), Qt::black, std::nullopt}};
+}
+
+QList<ReadoutLine> PortraitCharts::timeReadout(double key) const
+{
+    QList<ReadoutLine> lines;
+    // The red curve is the portrait's horizontal one, the blue its vertical one.
+    if (std::optional<ReadoutLine> line = graphReadoutLine(*m_red, m_horizontalName->text(), m_redUnits, key))
+        lines.append(*line);
+    if (std::optional<ReadoutLine> line = graphReadoutLine(*m_blue, m_verticalName->text(), m_blueUnits, key))
+        lines.append(*line);
+    return lines;
 }
 
 void PortraitCharts::setLegends(const QString &red, const QString &blue)
@@ -157,12 +207,20 @@ void PortraitCharts::setLegends(const QString &red, const QString &blue)
     setLabel(m_blueLegend, blue);
 }
 
-void PortraitCharts::start(PortraitCurves curves, double timeAxisMaximum)
+void PortraitCharts::start(PortraitCurves curves, double timeAxisMaximum, bool spline)
 {
     clearSeries();
     m_curves = std::move(curves);
     m_trajectory->setPoints(PortraitPoints{m_curves.x, m_curves.y, m_curves.xMaxAbs, m_curves.yMaxAbs});
+    // The frame reads in the curves' units, the time chart in samples.
+    numberTicker(m_chart->xAxis)->setUnits(m_curves.xMaxAbs, 0.0);
+    numberTicker(m_chart->yAxis)->setUnits(m_curves.yMaxAbs, 0.0);
+    m_redUnits = GraphUnits::betweenExtremes(m_curves.xMax, m_curves.xMin, 1.0, spline);
+    m_blueUnits = GraphUnits::betweenExtremes(m_curves.yMax, m_curves.yMin, 1.0, spline);
+    numberTicker(m_timeChart->xAxis)->setUnits(m_redUnits.samplesPerKey(), m_redUnits.sampleAtKeyZero());
+    m_timeZoom->undoZoom();
     m_timeChart->xAxis->setRange(0, timeAxisMaximum);
+    m_timeZoom->keepCurrentRanges();
 }
 
 void PortraitCharts::plot(size_t from, size_t to)
@@ -216,14 +274,6 @@ void PortraitCharts::undoZoom()
     m_zoom->undoZoom();
 }
 
-void PortraitCharts::showAxes(bool shown)
-{
-    m_verticalAxis->setVisible(shown);
-    m_horizontalAxis->setVisible(shown);
-    m_verticalName->setVisible(shown);
-    m_horizontalName->setVisible(shown);
-}
-
 void PortraitCharts::layout(QSize tab, int chartLeft)
 {
     const PortraitLayout rules = portraitLayout(tab, chartLeft, m_timeChartShown);
@@ -235,8 +285,7 @@ void PortraitCharts::layout(QSize tab, int chartLeft)
     m_redLegend->move(rules.legendLabelsLeft, 10);
     m_blueLegend->move(rules.legendLabelsLeft, 40);
     m_properties->move(rules.propertiesLeft, 80);
-    m_verticalName->move(rules.verticalNameLeft, kNameTop);
-    m_horizontalName->move(kNameLeft, rules.horizontalNameTop);
+    placeAxisNames();
 }
 
 void PortraitCharts::setLegendVisible(bool visible)

@@ -1,4 +1,7 @@
 #pragma once
+#include "graphunits.h"
+
+#include <QList>
 #include <QObject>
 #include <QSize>
 #include <QString>
@@ -6,7 +9,9 @@
 #include <algorithm>
 #include <vector>
 
+class ChartReadout;
 class ChartZoom;
+struct ReadoutLine;
 class QCheckBox;
 class QColor;
 class QCPItemStraightLine;
@@ -51,6 +56,9 @@ public:
     PortraitCharts(QWidget *tab, const PortraitNames &names, const QColor &trajectoryColour);
 
     QCustomPlot *chart() const { return m_chart; }
+    QCustomPlot *timeChart() const { return m_timeChart; }
+    ChartReadout *readout() const { return m_readout; }
+    ChartReadout *timeReadout() const { return m_timeReadout; }
     TrajectoryCurve *trajectory() const { return m_trajectory; }
 
     // The names of the portrait's axes (the vertical one near its top, the
@@ -59,9 +67,12 @@ public:
     void setLegends(const QString &red, const QString &blue);
 
     // Empties all three series and takes the curves of a new construction,
-    // which the portrait shows as long as it is drawn.
-    // timeAxisMaximum: the time chart's bottom axis ends there.
-    void start(PortraitCurves curves, double timeAxisMaximum);
+    // which the portrait shows as long as it is drawn. The portrait's frame
+    // is labelled in the curves' units from now on.
+    // timeAxisMaximum: the time chart's bottom axis ends there; spline: the
+    // curves have 50 points per interval, which the time chart's sample
+    // numbers count.
+    void start(PortraitCurves curves, double timeAxisMaximum, bool spline);
     // Points k = from ... to-1 (clipped to the curves), the next ones after
     // those plotted so far, onto the portrait and, while the time chart is
     // shown, onto its two curves.
@@ -94,14 +105,22 @@ signals:
     void fatPortraitBoxToggled(bool fat);
 
 private:
-    void showAxes(bool shown);
+    // Puts the axis names outside the plot, where the layout left room.
+    void placeAxisNames();
+    QList<ReadoutLine> portraitReadout(double x, double y) const;
+    QList<ReadoutLine> timeReadout(double key) const;
 
     QCustomPlot *m_chart = nullptr;
     TrajectoryCurve *m_trajectory = nullptr;
     QCPItemStraightLine *m_verticalAxis = nullptr;
     QCPItemStraightLine *m_horizontalAxis = nullptr;
     ChartZoom *m_zoom = nullptr;
+    ChartReadout *m_readout = nullptr;
     QCustomPlot *m_timeChart = nullptr;
+    ChartZoom *m_timeZoom = nullptr;
+    ChartReadout *m_timeReadout = nullptr;
+    GraphUnits m_redUnits;  // the time chart's curves, mapped between their extremes
+    GraphUnits m_blueUnits;
     PyramidGraph *m_red = nullptr;
     PyramidGraph *m_blue = nullptr;
     QLabel *m_verticalName = nullptr;

@@ -35,6 +35,14 @@ void PortraitView::setUpPortrait(PortraitCharts *charts, SmoothingControls *smoo
     m_driver->setProgressBar(controls.progress);
     m_driver->setPauseControl(controls.pause);
     m_driver->setAbortControl(controls.abort);
+    // "Finish" shares the speed read-out's row, which shows while "Animate" is ticked.
+    m_finish = new QPushButton(QStringLiteral("Finish"), controls.group);
+    m_finish->setObjectName(QStringLiteral("Finish") + controls.construct->objectName());
+    controls.speedShown->resize(60, controls.speedShown->height());
+    m_finish->setGeometry(70, controls.speedShown->y() - 2, 55, 19);
+    m_finish->setEnabled(false);
+    m_driver->setFinishControl(m_finish);
+    connect(m_finish, &QPushButton::clicked, this, m_context.guardedSlot([this] { finishAnimation(); }));
     m_driver->setGuard([this](const std::function<void()> &steps) { m_context.guarded(steps); });
     m_driver->setFailureHandler([this] { abortConstruction(); });
 
@@ -94,6 +102,15 @@ bool PortraitView::smooth(const std::function<void(WorkProgress &)> &work)
     return false;
 }
 
+QString PortraitView::portraitSuffix(const SmoothedColumn &curve)
+{
+    if (curve.request.smoothing == Smoothing::Spline)
+        return QStringLiteral("-Spline");
+    if (hasParameterLine(curve.request.smoothing))
+        return QStringLiteral("-") + curve.laterSmoothingCaption();
+    return QStringLiteral("-LSM");
+}
+
 void PortraitView::failWith(const SmoothedColumn &failed)
 {
     m_context.tell(failed);
@@ -105,7 +122,7 @@ void PortraitView::draw(PortraitCurves curves, bool spline)
     // Columns of one table may differ in length: the shorter curve ends the portrait.
     const size_t points = curves.count();
     m_state.SampleCount = points;
-    m_charts->start(std::move(curves), double(points));
+    m_charts->start(std::move(curves), double(points), spline);
     if (!m_controls.animate->isChecked()) {
         m_charts->plot(0, points);
         m_charts->requestReplot();
@@ -149,6 +166,11 @@ void PortraitView::abortConstruction()
     m_charts->setLegends(QString(), QString());
     forgetPortrait();
     endConstruction();
+}
+
+void PortraitView::finishAnimation()
+{
+    m_driver->finish();
 }
 
 void PortraitView::abortAnimation()

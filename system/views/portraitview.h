@@ -80,16 +80,20 @@ protected:
     bool smooth(const std::function<void(WorkProgress &)> &work);
     // Tells the user why a column could not be drawn and ends the construction.
     void failWith(const SmoothedColumn &failed);
+    // What the axis names add to a column's name: "-LSM", "-Spline", "-SG 51;3", ...
+    static QString portraitSuffix(const SmoothedColumn &curve);
     // Draws the curves at once or, with "Animate" ticked, starts their animation.
     void draw(PortraitCurves curves, bool spline);
 
     // The tab's portrait is no longer shown, so a project no longer saves it.
     virtual void forgetPortrait() = 0;
 
-    // One animation step; pause or resume; abort, which empties the portrait.
+    // One animation step; pause or resume; abort, which empties the portrait;
+    // finish, which draws the rest at once.
     void step();
     void pauseOrResume();
     void abortConstruction();
+    void finishAnimation();
 
     ViewContext &m_context;
     SystemState &m_state;
@@ -100,5 +104,6 @@ private:
 
     PortraitCharts *m_charts = nullptr;
     AnimationControls m_controls;
+    QPushButton *m_finish = nullptr; // beside the speed read-out, named "Finish" + the Construct button's name
     AnimationDriver *m_driver = nullptr;
 };

@@ -75,11 +75,16 @@ void PseudoPhaseView::buildControls()
     m_RadioButton7 = new QRadioButton(QStringLiteral("Spline"), smoothing);
     m_RadioButton7->setObjectName(QStringLiteral("RadioButton7"));
     m_RadioButton7->setGeometry(8, 36, 110, 17);
+    auto *smoothingControls = new SmoothingControls(this);
+    smoothingControls->setChoices({{Smoothing::Lsm, m_RadioButton6}, {Smoothing::Spline, m_RadioButton7}});
+    // The later smoothings lengthen the group; what is below it moves down.
+    const int added = smoothingControls->addLaterSmoothings(smoothing, 54, 4);
+    smoothing->resize(smoothing->width(), smoothing->height() + added);
 
     // The lower part (speed and progress) shows only while "Animate" is ticked.
     auto *group = new QGroupBox(this);
     group->setObjectName(QStringLiteral("GroupBox4"));
-    group->setGeometry(4, 120, 130, 93);
+    group->setGeometry(4, 120 + added, 130, 93);
     auto *construct = new QPushButton(QStringLiteral("Construct"), group);
     construct->setObjectName(QStringLiteral("Button6"));
     construct->setGeometry(5, 5, 120, 24);
@@ -120,8 +125,6 @@ void PseudoPhaseView::buildControls()
     progress->setTextVisible(false);
     progress->setValue(0);
 
-    auto *smoothingControls = new SmoothingControls(this);
-    smoothingControls->setChoices({{Smoothing::Lsm, m_RadioButton6}, {Smoothing::Spline, m_RadioButton7}});
     smoothingControls->setDegreeControls(degree, degreeShown, {degreeCaption, degreeShown});
     setUpPortrait(new PortraitCharts(this, pseudoPhaseNames(), kDarkRed), smoothingControls,
                   {group, 93, 138, construct, abort, pause, m_CheckBox3, speed, speedShown, progress,
@@ -181,7 +184,7 @@ void PseudoPhaseView::Button6Click()
             return failWith(y);
         charts().setLegends(xLegend, yName + QStringLiteral(" max= ") + numberformat::format(y.sampleExtremes.max));
         const bool spline = x.isSpline();
-        const QString suffix = spline ? QStringLiteral("-Spline") : QStringLiteral("-LSM");
+        const QString suffix = portraitSuffix(x);
         charts().setAxisNames(yName + suffix, xName + suffix);
 
         PortraitCurves curves;
@@ -200,6 +203,7 @@ void PseudoPhaseView::Button6Click()
         m_state.PseudoYColumn = size_t(yColumn);
         m_state.PseudoSmoothing = portraitRecordCode(x.request.smoothing);
         m_state.PseudoDegree = m_smoothing->degree();
+        m_state.PseudoParameters = request.parameters;
         m_context.actions.SaveProjectAction->setEnabled(true);
     });
 }
@@ -212,6 +216,7 @@ void PseudoPhaseView::replayRecord(const PortraitRecord &record)
         m_smoothing->choose(*smoothing);
         if (*smoothing == Smoothing::Lsm)
             m_smoothing->setDegree(record.degree);
+        m_smoothing->setParameters(record.parameters);
     }
     Button6Click();
 }

@@ -5,6 +5,7 @@
 #include "chartzoom.h"
 #include "columnlist.h"
 #include "dialogs.h"
+#include "graphlegend.h"
 #include "numberformat.h"
 #include "pyramidgraph.h"
 #include "ribbon3dlayer.h"
@@ -68,11 +69,17 @@ void ScheduleView::buildControls()
     m_RadioButton2 = new QRadioButton(QStringLiteral("Spline"), smoothingGroup);
     m_RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
     m_RadioButton2->setGeometry(8, 54, 110, 17);
+    m_smoothing = new SmoothingControls(this);
+    m_smoothing->setChoices({{Smoothing::No, m_RadioButton3}, {Smoothing::Lsm, m_RadioButton1},
+                             {Smoothing::Spline, m_RadioButton2}});
+    // The later smoothings lengthen the group; what is below it moves down.
+    const int added = m_smoothing->addLaterSmoothings(smoothingGroup, 72, 1);
+    smoothingGroup->resize(smoothingGroup->width(), smoothingGroup->height() + added);
 
     // The lower part (speed and progress) shows only while "Animate:" is ticked.
     m_GroupBox2 = new QGroupBox(this);
     m_GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    m_GroupBox2->setGeometry(4, 112, 130, 102);
+    m_GroupBox2->setGeometry(4, 112 + added, 130, 102);
     m_consGraph = new QPushButton(QStringLiteral("Construct"), m_GroupBox2);
     m_consGraph->setObjectName(QStringLiteral("consGraph"));
     m_consGraph->setGeometry(5, 8, 72, 24);
@@ -110,7 +117,12 @@ void ScheduleView::buildControls()
     m_TrackBar1->setGeometry(5, 104, 120, 20);
     m_ProgressBar1 = new QProgressBar(m_GroupBox2);
     m_ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    m_ProgressBar1->setGeometry(5, 128, 120, 14);
+    // "Finish" beside the progress bar, shown with it while "Animate:" is ticked.
+    m_ProgressBar1->setGeometry(5, 128, 70, 14);
+    m_finish = new QPushButton(QStringLiteral("Finish"), m_GroupBox2);
+    m_finish->setObjectName(QStringLiteral("BFinish"));
+    m_finish->setGeometry(79, 124, 46, 21);
+    m_finish->setEnabled(false);
     m_ProgressBar1->setTextVisible(false);
     m_ProgressBar1->setValue(0);
 
@@ -130,7 +142,7 @@ void ScheduleView::buildControls()
 
     m_GroupBox3 = new QGroupBox(QStringLiteral("Schedule info"), this);
     m_GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
-    m_GroupBox3->setGeometry(4, 218, 130, 74);
+    m_GroupBox3->setGeometry(4, 218 + added, 130, 74);
     m_Label4 = new QLabel(m_GroupBox3);
     m_Label4->setObjectName(QStringLiteral("Label4"));
     m_Label4->setGeometry(6, 18, 120, 32);
@@ -185,10 +197,9 @@ void ScheduleView::buildControls()
     m_chart->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_chart, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { m_popup->popup(m_chart->mapToGlobal(pos)); });
+    m_legend = new GraphLegend(m_chart, {m_series[0], m_series[1], m_series[2], m_series[3], m_series[4], m_series[5]},
+                               m_popup, [this](const std::function<void()> &choice) { m_context.guarded(choice); });
 
-    m_smoothing = new SmoothingControls(this);
-    m_smoothing->setChoices({{Smoothing::No, m_RadioButton3}, {Smoothing::Lsm, m_RadioButton1},
-                             {Smoothing::Spline, m_RadioButton2}});
     m_smoothing->setDegreeControls(m_UpDown2, m_Label11, {m_Label11});
     m_smoothing->setDerivativeBox(m_CheckBox5);
 
@@ -198,6 +209,7 @@ void ScheduleView::buildControls()
     m_Timer1->setProgressBar(m_ProgressBar1);
     m_Timer1->setPauseControl(m_context.actions.SSAction);
     m_Timer1->setAbortControl(m_context.actions.AbortAction);
+    m_Timer1->setFinishControl(m_finish);
     m_Timer1->setGuard([this](const std::function<void()> &steps) { m_context.guarded(steps); });
     m_Timer1->setFailureHandler([this] { AbortActionExecute(); });
     m_replotTimer.setSingleShot(true);
@@ -214,6 +226,7 @@ void ScheduleView::connectControls()
     connect(a.ClearAction, &QAction::triggered, this, m_context.guardedSlot([this] { ClearActionExecute(); }));
     connect(a.AbortAction, &QAction::triggered, this, m_context.guardedSlot([this] { AbortActionExecute(); }));
     connect(a.SSAction, &QAction::triggered, this, m_context.guardedSlot([this] { SSActionExecute(); }));
+    connect(m_finish, &QPushButton::clicked, this, m_context.guardedSlot([this] { m_Timer1->finish(); }));
     connect(m_TrackBar1, &QSlider::valueChanged, this,
             [this](int position) { m_Label12->setText(QStringLiteral("%1 ms/p").arg(position)); });
     connect(m_CheckBox1, &QCheckBox::toggled, this, &ScheduleView::CheckBox1Click);
@@ -318,18 +331,23 @@ void ScheduleView::consGraphClick()
         m_state.SampleCount = curve.pointCount();
         m_Label5->setText(timeReadoutText(n - 1));
         const QString name = m_ComboBox1->itemText(column);
-        m_Label4->setText(name + QStringLiteral(" max= ") + numberformat::format(curve.sampleExtremes.max));
+        QString info = name + QStringLiteral(" max= ") + numberformat::format(curve.sampleExtremes.max);
+        if (curve.request.smoothing == Smoothing::SmoothingSpline)
+            info += QStringLiteral(" \u03bb= ") + numberformat::format(curve.smoothingSpline.lambda);
+        m_Label4->setText(info);
 
         m_state.LastColumn = size_t(column);
         m_state.LastDegree = m_smoothing->degree();
         m_state.LastSmoothing = lastSmoothingCode(request.smoothing);
         m_state.LastDerivative = request.derivative;
+        m_state.LastParameters = request.parameters;
 
         graph(name);
         m_animationLogged = false;
         if (m_state.DataLoaded) {
             m_state.ProjectLog << scheduleRecordLines({column, scheduleRecordCode(request.smoothing),
-                                                       request.derivative ? 1 : 0, m_smoothing->degree(), 0});
+                                                       request.derivative ? 1 : 0, m_smoothing->degree(), 0,
+                                                       request.parameters});
             m_animationLogged = isAnimating();
         }
         m_context.actions.SaveProjectAction->setEnabled(true);
@@ -354,6 +372,8 @@ void ScheduleView::graph(const QString &columnName)
         title += QStringLiteral("-L");
     else if (curve.request.smoothing == Smoothing::Spline)
         title += QStringLiteral("-S");
+    else if (hasParameterLine(curve.request.smoothing))
+        title += QStringLiteral("-") + curve.laterSmoothingCaption();
     if (curve.request.derivative)
         title = QStringLiteral("d(") + title + QStringLiteral(")");
     PyramidGraph *series = m_series[size_t(m_state.SeriesSlot)];
@@ -363,6 +383,9 @@ void ScheduleView::graph(const QString &columnName)
     // Spline point p is drawn at p / SplinePointCount: from 0 to one sub-step
     // short of 1; the points of a column reach 1 with their last.
     m_keyDivisor = curve.isSpline() ? double(count) : double(count - 1);
+    m_legend->setGraph(m_state.SeriesSlot,
+                       curve.request.smoothing == Smoothing::Lsm ? m_legend->lsmEntry(title, m_smoothing->degree()) : title,
+                       GraphUnits::byMagnitude(curve.curveExtremes().maxAbs, m_keyDivisor, curve.isSpline()));
 
     if (m_CheckBox1->isChecked()) {
         m_CheckBox1->setEnabled(false);
@@ -438,6 +461,7 @@ void ScheduleView::clearSlot(int slot)
         return;
     m_series[size_t(slot)]->clearPoints();
     m_series[size_t(slot)]->setName(QStringLiteral(" "));
+    m_legend->clearGraph(slot);
     m_chart->replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -469,6 +493,7 @@ void ScheduleView::RedoActionExecute()
     m_CheckBox1->setChecked(false);
     m_smoothing->choose(smoothingOfLastCode(m_state.LastSmoothing));
     m_smoothing->setDerivative(m_state.LastDerivative);
+    m_smoothing->setParameters(m_state.LastParameters);
     if (m_state.LastColumn < size_t(m_ComboBox1->count()))
         m_ComboBox1->setCurrentIndex(int(m_state.LastColumn));
     // The label shows the degree the fit is about to use.
@@ -484,6 +509,7 @@ void ScheduleView::replayRecord(const ScheduleRecord &record)
     if (const std::optional<Smoothing> smoothing = smoothingOfScheduleRecordCode(record.smoothing)) {
         m_smoothing->choose(*smoothing);
         m_smoothing->setDerivative(*smoothing != Smoothing::No && record.derivative == 1);
+        m_smoothing->setParameters(record.parameters);
     }
     m_smoothing->setDegree(record.degree);
     m_ComboBox1->setCurrentIndex(int(record.column));

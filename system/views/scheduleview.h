@@ -8,6 +8,7 @@
 
 class AnimationDriver;
 class ChartZoom;
+class GraphLegend;
 class QCheckBox;
 class QComboBox;
 class PyramidGraph;
@@ -61,6 +62,7 @@ public:
     bool isAnimating() const;
     QCustomPlot *chart() const { return m_chart; }
     PyramidGraph *series(int slot) const { return m_series[size_t(slot)]; }
+    GraphLegend &legend() const { return *m_legend; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -96,6 +98,7 @@ private:
     QSlider *m_TrackBar1 = nullptr;
     QLabel *m_Label12 = nullptr;
     QProgressBar *m_ProgressBar1 = nullptr;
+    QPushButton *m_finish = nullptr;        // draws the rest of the animation at once
     QPushButton *m_consGraph = nullptr;
     QGroupBox *m_GroupBox2 = nullptr;
     QGroupBox *m_GroupBox3 = nullptr;
@@ -106,6 +109,7 @@ private:
     ChartZoom *m_zoom = nullptr;
     Ribbon3DLayer *m_ribbons = nullptr; // the chart's 3D look
     QMenu *m_popup = nullptr;
+    GraphLegend *m_legend = nullptr; // the legend of the slots in use, the axes' units, the read-out
     std::array<PyramidGraph *, kScheduleSlots> m_series{};
 
     AnimationDriver *m_Timer1 = nullptr;

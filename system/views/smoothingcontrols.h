@@ -6,8 +6,12 @@
 #include <utility>
 
 class QCheckBox;
+class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QRadioButton;
+class QSpinBox;
+class QStackedWidget;
 class UpDown;
 
 // A tab's "Smoothing" choice and the controls that go with it: the radio
@@ -29,6 +33,17 @@ public:
     void setDegreeControls(UpDown *arrows, QLabel *degreeShown, QList<QLabel *> greyed);
     void setDerivativeBox(QCheckBox *derivative);
 
+    // Adds Savitzky-Golay and the smoothing spline to the tab's Smoothing
+    // group, below its other choices from top on: their two buttons, then one
+    // row of the chosen one's parameters (window and order arrows, or the
+    // lambda field that takes "auto" or a number). The controls' names end
+    // in the tab's number. Returns the height added to the group.
+    //
+    //     ( ) Savitzky-Golay
+    //     ( ) Smoothing spline
+    //     W [ 51 ] P [ 3 ]        or      λ [ auto ]
+    int addLaterSmoothings(QGroupBox *group, int top, int tab);
+
     Smoothing chosen() const;
     // Checks the smoothing's button; a smoothing the tab does not offer leaves the choice.
     void choose(Smoothing smoothing);
@@ -37,6 +52,9 @@ public:
     void setDegree(long long degree);
     bool derivative() const;
     void setDerivative(bool on);
+    // The later smoothings' parameters, as the controls show them.
+    SmoothingParameters parameters() const;
+    void setParameters(const SmoothingParameters &parameters);
 
     // Unavailable while a construction runs; back as the choice allows after it.
     void setEnabled(bool enabled);
@@ -44,6 +62,7 @@ public:
     SmoothingRequest request() const;
 
 private:
+    void addChoice(Smoothing smoothing, QRadioButton *button);
     void applyChoice();
 
     QList<std::pair<Smoothing, QRadioButton *>> m_choices;
@@ -51,5 +70,9 @@ private:
     QLabel *m_degreeShown = nullptr;
     QList<QLabel *> m_greyed;
     QCheckBox *m_derivative = nullptr;
+    QStackedWidget *m_parameterRow = nullptr; // empty, Savitzky-Golay's, the smoothing spline's
+    QSpinBox *m_window = nullptr;
+    QSpinBox *m_order = nullptr;
+    QLineEdit *m_lambda = nullptr;
     bool m_enabled = true;
 };

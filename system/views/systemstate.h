@@ -30,14 +30,16 @@ struct SystemState
     bool scheduleFull() const { return SeriesSlot >= kScheduleSlots; }
     size_t LastColumn = 0;
     int LastDegree = 7;
-    int LastSmoothing = 1;         // 1 LSM, 2 Spline, 3 No
+    int LastSmoothing = 1;         // 1 LSM, 2 Spline, 3 No, 4 Savitzky-Golay, 5 smoothing spline
     bool LastDerivative = false;
+    SmoothingParameters LastParameters; // of the later smoothings
 
     // Phase portrait as last built (smoothing 1 LSM, 2 Spline).
     bool PhaseBuilt = false;
     size_t PhaseColumn = 0;
-    int PhaseSmoothing = 1;
+    int PhaseSmoothing = 1;        // as the portrait records keep it
     int PhaseDegree = 7;
+    SmoothingParameters PhaseParameters;
 
     // Pseudo-phase portrait as last built.
     bool PseudoBuilt = false;
@@ -45,6 +47,7 @@ struct SystemState
     size_t PseudoYColumn = 0;
     int PseudoSmoothing = 1;
     int PseudoDegree = 7;
+    SmoothingParameters PseudoParameters;
 
     // Window settings.
     int FiveChartsLeft = 204;

@@ -101,6 +101,12 @@ void BatchExportTest::writesTheColumn_data()
     QTest::newRow("spline derivative of a line")
         << QStringList{"--export", "{out}", "--column", "0", "--smoothing", "spline", "--derivative", "{db}"}
         << lines(QList<QByteArray>{"Time"} + QList<QByteArray>(150, "1"));
+    QTest::newRow("Savitzky-Golay of a line is the line")
+        << QStringList{"--export", "{out}", "--column", "U", "--smoothing", "savgol", "--window", "3", "--order", "1", "{db}"}
+        << lines({"U", "1", "3", "5", "7"});
+    QTest::newRow("smoothing spline derivative of a line, lambda given")
+        << QStringList{"--export", "{out}", "--column", "U", "--smoothing", "sspline", "--lambda", "2,5", "--derivative", "{db}"}
+        << lines(QList<QByteArray>{"U"} + QList<QByteArray>(150, "2"));
 }
 
 void BatchExportTest::writesTheColumn()
@@ -147,10 +153,31 @@ void BatchExportTest::failures_data()
         << kBatchExportFailed << "There is no column \"V\" in \"{db}\"";
     QTest::newRow("derivative of the raw column")
         << QStringList{"--export", "{out}", "--column", "U", "--smoothing", "no", "--derivative", "{db}"}
-        << kBatchExportBadUsage << "--derivative needs --smoothing lsm or spline";
+        << kBatchExportBadUsage << "--derivative needs --smoothing lsm, spline, savgol or sspline";
     QTest::newRow("unknown smoothing")
         << QStringList{"--export", "{out}", "--column", "U", "--smoothing", "Spline", "{db}"}
-        << kBatchExportBadUsage << "--smoothing is no, lsm or spline, not \"Spline\".";
+        << kBatchExportBadUsage << "--smoothing is no, lsm, spline, savgol or sspline, not \"Spline\".";
+    QTest::newRow("window without savgol")
+        << QStringList{"--export", "{out}", "--column", "U", "--window", "5", "{db}"}
+        << kBatchExportBadUsage << "--window goes with --smoothing savgol only.";
+    QTest::newRow("lambda without sspline")
+        << QStringList{"--export", "{out}", "--column", "U", "--smoothing", "savgol", "--lambda", "2", "{db}"}
+        << kBatchExportBadUsage << "--lambda goes with --smoothing sspline only.";
+    QTest::newRow("degree with savgol")
+        << QStringList{"--export", "{out}", "--column", "U", "--smoothing", "savgol", "--degree", "3", "{db}"}
+        << kBatchExportBadUsage << "--degree goes with --smoothing lsm;";
+    QTest::newRow("even window")
+        << QStringList{"--export", "{out}", "--column", "U", "--smoothing", "savgol", "--window", "4", "{db}"}
+        << kBatchExportBadUsage << "--window is an odd whole number from 3 to 100001, not \"4\".";
+    QTest::newRow("order not below the window")
+        << QStringList{"--export", "{out}", "--column", "U", "--smoothing", "savgol", "--window", "3", "--order", "3", "{db}"}
+        << kBatchExportBadUsage << "--order is a whole number from 0 to 10 and below the window";
+    QTest::newRow("lambda with a decimal point")
+        << QStringList{"--export", "{out}", "--column", "U", "--smoothing", "sspline", "--lambda", "0.5", "{db}"}
+        << kBatchExportBadUsage << "--lambda is auto or a number from 1E-12 to 1E15";
+    QTest::newRow("window longer than the column")
+        << QStringList{"--export", "{out}", "--column", "U", "--smoothing", "savgol", "--window", "9", "{db}"}
+        << kBatchExportFailed << "Too few numbers in column for this window!";
     QTest::newRow("degree above 10")
         << QStringList{"--export", "{out}", "--column", "U", "--degree", "11", "{db}"}
         << kBatchExportBadUsage << "--degree is a whole number from 1 to 10, not \"11\".";

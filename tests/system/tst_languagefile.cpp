@@ -42,6 +42,8 @@ private slots:
     void shortFileNamesTheMissingLine();
     void missingFile();
     void linesAfterTheLastAreIgnored();
+    void laterLinesFallBackToEnglish_data();
+    void laterLinesFallBackToEnglish();
     void shippedFiles_data();
     void shippedFiles();
 
@@ -107,12 +109,36 @@ void LanguageFileTest::missingFile()
 
 void LanguageFileTest::linesAfterTheLastAreIgnored()
 {
-    QStringList lines = sampleLines();
-    lines << QStringLiteral("extra 60") << QStringLiteral("extra 61");
+    QStringList lines = sampleLines(languagefile::kLaterLineCount);
+    lines << QStringLiteral("extra 62") << QStringLiteral("extra 63");
     QString error;
     const std::optional<languagefile::Texts> texts = languagefile::read(write(lines.join(QLatin1Char('\n')).toUtf8()), &error);
     QVERIFY2(texts, qPrintable(error));
     QCOMPARE(texts->line(59), QString());
+    QCOMPARE(texts->line(61), QStringLiteral("Строка 61"));
+}
+
+void LanguageFileTest::laterLinesFallBackToEnglish_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("line60");
+    QTest::addColumn<QString>("line61");
+    QTest::newRow("a file of an older suite") << 59 << QStringLiteral("Savitzky\u2013Golay") << "Smoothing spline";
+    QTest::newRow("one later line") << 60 << "Строка 60" << "Smoothing spline";
+    QTest::newRow("both later lines") << 61 << "Строка 60" << "Строка 61";
+}
+
+void LanguageFileTest::laterLinesFallBackToEnglish()
+{
+    QFETCH(int, lines);
+    QFETCH(QString, line60);
+    QFETCH(QString, line61);
+    QString error;
+    const std::optional<languagefile::Texts> texts =
+        languagefile::read(write((sampleLines(lines).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8()), &error);
+    QVERIFY2(texts, qPrintable(error));
+    QCOMPARE(texts->line(60), line60);
+    QCOMPARE(texts->line(61), line61);
 }
 
 void LanguageFileTest::shippedFiles_data()
@@ -138,7 +164,7 @@ void LanguageFileTest::shippedFiles()
     QVERIFY2(english, qPrintable(error));
     QCOMPARE(texts->line(5), construct);
     QCOMPARE(texts->line(8), stop);
-    for (int line = 1; line <= languagefile::kLineCount; ++line) {
+    for (int line = 1; line <= languagefile::kLaterLineCount; ++line) {
         const QString text = texts->line(line);
         QVERIFY2(!text.isEmpty() && text.trimmed() == text, qPrintable(QStringLiteral("line %1").arg(line)));
         // An accelerator wherever the English has one, and only there.

@@ -10,8 +10,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QtTest>
 #include <qcustomplot.h>
 
@@ -24,6 +26,7 @@ private slots:
     void saveOpenSaveKeepsBytes_data();
     void saveOpenSaveKeepsBytes();
     void portraitsRoundTrip();
+    void laterSmoothingsRoundTrip();
     void malformedProjectChangesNothing_data();
     void malformedProjectChangesNothing();
     void unknownColumnIsSkipped();
@@ -135,6 +138,55 @@ void ProjectsTest::portraitsRoundTrip()
                                   QStringLiteral("TARVELO system data base (*.tsdb)")});
     g.action("OpenAction")->trigger();
     QVERIFY(!g.window->state().PhaseBuilt && !g.window->state().PseudoBuilt);
+}
+
+// Savitzky-Golay and the smoothing spline keep their parameters on the
+// degree line of their records, and replay as they were built.
+void ProjectsTest::laterSmoothingsRoundTrip()
+{
+    WindowFixture f;
+    f.window->FormCreate({f.writeDataBase("run.tsdb", {signalColumn("U", 60), signalColumn("I", 60)})});
+    f.find<QRadioButton>("SavGolButton1")->setChecked(true);
+    f.find<QSpinBox>("SavGolWindow1")->setValue(11);
+    f.find<QSpinBox>("SavGolOrder1")->setValue(2);
+    f.find<QPushButton>("consGraph")->click();
+    QCOMPARE(f.window->scheduleView().series(0)->name(), QStringLiteral("U-SG 11;2"));
+    f.find<QRadioButton>("SmoothingSplineButton1")->setChecked(true);
+    f.find<QLineEdit>("SmoothingLambda1")->setText(QStringLiteral("auto"));
+    f.find<QPushButton>("consGraph")->click();
+    QVERIFY2(f.find<QLabel>("Label4")->text().contains(QStringLiteral("\u03bb= ")), qPrintable(f.find<QLabel>("Label4")->text()));
+    f.find<QComboBox>("ComboBox2")->setCurrentIndex(1);
+    f.find<QRadioButton>("SavGolButton3")->setChecked(true);
+    f.find<QSpinBox>("SavGolWindow3")->setValue(7);
+    f.find<QPushButton>("Button5")->click();
+    QCOMPARE(f.find<QLabel>("Label2")->text(), QStringLiteral("I-SG 7;3"));
+    f.find<QComboBox>("ComboBox4")->setCurrentIndex(1);
+    f.find<QRadioButton>("SmoothingSplineButton4")->setChecked(true);
+    f.find<QLineEdit>("SmoothingLambda4")->setText(QStringLiteral("2,5"));
+    f.find<QPushButton>("Button6")->click();
+    QCOMPARE(f.find<QLabel>("Label22")->text(), QStringLiteral("I-SS \u03bb=2,5"));
+    QVERIFY2(f.dialogs.messages.isEmpty() && f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.messages.join(' ')));
+
+    const QString first = f.folder.filePath(QStringLiteral("first.tsp"));
+    f.dialogs.fileAnswers.append({first, {}});
+    f.action("SaveProjectasAction")->trigger();
+    const QList<QByteArray> lines = readTestFile(first).split('\n');
+    QCOMPARE(lines.mid(2, 8), (QList<QByteArray>{"0\r", "4\r", "0\r", "11;2\r", "0\r", "5\r", "0\r", "auto\r"}));
+    QCOMPARE(lines.mid(26, 7), (QList<QByteArray>{"1\r", "3\r", "7;3\r", "0\r", "1\r", "4\r", "2,5\r"}));
+
+    WindowFixture g;
+    g.dialogs.fileAnswers.append({first, {}});
+    g.action("OpenProjectAction")->trigger();
+    QVERIFY2(g.dialogs.errors.isEmpty() && g.dialogs.messages.isEmpty(), qPrintable(g.dialogs.errors.join(' ')));
+    QCOMPARE(g.window->state().SeriesSlot, 2);
+    QCOMPARE(g.window->scheduleView().series(0)->name(), QStringLiteral("U-SG 11;2"));
+    QCOMPARE(g.window->scheduleView().series(1)->name(), f.window->scheduleView().series(1)->name());
+    QCOMPARE(g.find<QLabel>("Label2")->text(), QStringLiteral("I-SG 7;3"));
+    QCOMPARE(g.find<QLabel>("Label22")->text(), QStringLiteral("I-SS \u03bb=2,5"));
+    const QString second = g.folder.filePath(QStringLiteral("second.tsp"));
+    g.dialogs.fileAnswers.append({second, {}});
+    g.action("SaveProjectasAction")->trigger();
+    QCOMPARE(readTestFile(second), readTestFile(first));
 }
 
 void ProjectsTest::malformedProjectChangesNothing_data()
