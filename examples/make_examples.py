@@ -4,6 +4,8 @@
 measurements.tsdb  a data base file: five measured signals, 4000 samples each
                    half a second apart, Latin and Cyrillic column names
 signal.txt         a single-column text file: a title line, then the values
+noisy.tsdb         a data base file: a damped oscillation measured with noise,
+                   33 samples a period, for the smoothers that follow a noisy signal
 
 Both are written the way the suite writes them: numbers in its general format
 with the decimal comma, CR LF after every line, Windows-1251 (every character
@@ -68,6 +70,16 @@ def vibration(rng):
     return values
 
 
+def noisy(rng):
+    """A damped oscillation, 33 samples a period, with noise of 4 % of its start."""
+    values = []
+    for i in range(1500):
+        t = i * STEP_S
+        clean = 10.0 * math.exp(-t / 250.0) * math.sin(2 * math.pi * i / 33.0)
+        values.append(number(clean + rng.gauss(0, 0.4), 3))
+    return values
+
+
 def write(path, lines):
     path.write_bytes("".join(line + "\r\n" for line in lines).encode("cp1251"))
 
@@ -84,6 +96,10 @@ def main():
     write(here / "measurements.tsdb", lines)
 
     write(here / "signal.txt", ["Vibration, mm/s"] + vibration(rng))
+
+    # A generator of its own, so that the files above stay as they were.
+    oscillation = noisy(random.Random(31415))
+    write(here / "noisy.tsdb", ["1", str(len(oscillation) + 1), "Displacement, mm"] + oscillation)
 
 
 if __name__ == "__main__":

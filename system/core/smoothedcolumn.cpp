@@ -43,6 +43,13 @@ void smoothed(SmoothedColumn &result, const QString &error, double valuesMaxAbs,
     result.derivativeExtremes = extremesOf(result.derivative(), derivativeMaxAbs);
 }
 
+// A lambda as a caption shows it: four significant digits are enough to
+// tell one from another, where fifteen crowd a legend.
+double shownLambda(double lambda)
+{
+    return QString::number(lambda, 'g', 4).toDouble();
+}
+
 } // namespace
 
 QString tooFewForChartMessage()
@@ -100,7 +107,7 @@ QString SmoothedColumn::laterSmoothingCaption() const
     if (request.smoothing == Smoothing::SavGol)
         return QStringLiteral("SG %1;%2").arg(request.parameters.window).arg(request.parameters.order);
     if (request.smoothing == Smoothing::SmoothingSpline)
-        return QStringLiteral("SS \u03bb=") + numberformat::format(smoothingSpline.lambda);
+        return QStringLiteral("SS \u03bb=") + numberformat::format(shownLambda(smoothingSpline.lambda));
     return QString();
 }
 

@@ -79,7 +79,7 @@ struct SmoothedColumn
     }
     // The later smoothings' short name with their parameters, as legends and
     // titles show it: "SG 51;3", "SS \u03bb=2,5E3" (the lambda used, chosen or
-    // given); empty for the others.
+    // given, to four significant digits); empty for the others.
     QString laterSmoothingCaption() const;
 
     // Points of values(): what an animation steps through.

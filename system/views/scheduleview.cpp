@@ -333,7 +333,7 @@ void ScheduleView::consGraphClick()
         const QString name = m_ComboBox1->itemText(column);
         QString info = name + QStringLiteral(" max= ") + numberformat::format(curve.sampleExtremes.max);
         if (curve.request.smoothing == Smoothing::SmoothingSpline)
-            info += QStringLiteral(" \u03bb= ") + numberformat::format(curve.smoothingSpline.lambda);
+            info += QStringLiteral(" ") + curve.laterSmoothingCaption();
         m_Label4->setText(info);
 
         m_state.LastColumn = size_t(column);
@@ -551,4 +551,9 @@ void ScheduleView::set3D(bool on)
 {
     m_ribbons->setEnabled(on);
     m_chart->replot(QCustomPlot::rpQueuedReplot);
+}
+
+std::vector<ExportColumn> ScheduleView::shownCurves() const
+{
+    return m_legend->shownCurves();
 }

@@ -154,7 +154,7 @@ void ProjectsTest::laterSmoothingsRoundTrip()
     f.find<QRadioButton>("SmoothingSplineButton1")->setChecked(true);
     f.find<QLineEdit>("SmoothingLambda1")->setText(QStringLiteral("auto"));
     f.find<QPushButton>("consGraph")->click();
-    QVERIFY2(f.find<QLabel>("Label4")->text().contains(QStringLiteral("\u03bb= ")), qPrintable(f.find<QLabel>("Label4")->text()));
+    QVERIFY2(f.find<QLabel>("Label4")->text().contains(QStringLiteral("SS \u03bb=")), qPrintable(f.find<QLabel>("Label4")->text()));
     f.find<QComboBox>("ComboBox2")->setCurrentIndex(1);
     f.find<QRadioButton>("SavGolButton3")->setChecked(true);
     f.find<QSpinBox>("SavGolWindow3")->setValue(7);
