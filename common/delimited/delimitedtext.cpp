@@ -2,15 +2,25 @@
 
 #include "recordsplitter.h"
 
+#include <QFileInfo>
 #include <QStringList>
+#include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace delimited {
 
 namespace {
 
 using detail::RecordSplitter;
+
+// Lines read before the columns reserve room for the whole file.
+constexpr size_t kLinesBeforeReserving = 4096;
 
 QString columnTooLargeMessage(const QString &path, size_t line, size_t field)
 {
@@ -40,6 +50,23 @@ QString unclosedQuoteMessage(const QString &path, const RecordSplitter &splitter
         .arg(path).arg(splitter.failedLine()).arg(splitter.failedField());
 }
 
+// Asks for the kernel's huge pages for a column's block: a million-row
+// table's pages are otherwise faulted in and zeroed 4 KiB at a time, which
+// costs more than reading the file. A hint: refused, it changes nothing
+// but the speed. Pages are faulted in only where the column writes, so an
+// estimate too large costs at most one huge page.
+void adviseHugePages([[maybe_unused]] const void *data, [[maybe_unused]] size_t bytes)
+{
+#ifdef __linux__
+    constexpr uintptr_t kPage = 4096;
+    constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kPage - 1);
+    if (end > begin + kHugePage)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
+
 std::string madeUpName(size_t column)
 {
     return "Column " + std::to_string(column + 1);
@@ -55,7 +82,7 @@ public:
     // Adds a row; false, with failedField() set, when a column would hold
     // more than Table::kMaxColumnBytes. Inline: it runs for every record.
     template<typename Fields>
-    bool addRow(const Fields &fields)
+    __attribute__((always_inline)) bool addRow(const Fields &fields)
     {
         const size_t n = fields.size();
         if (n > m_columns.size()) [[unlikely]]
@@ -69,10 +96,38 @@ public:
                 return false;
             }
         }
-        for (size_t i = n; i < m_columns.size(); ++i)
-            m_columns[i].append(std::string_view()); // a short row: the rest stay empty
-        ++m_rows;
+        endRow(n);
         return true;
+    }
+
+    enum class PlainLine { Added, Quoted, TooLarge };
+
+    // A row straight from a line without quotes, each field appended as the
+    // splitter finds it: handing the fields over in a list first costs a
+    // fifth of the reading. A line with a quote is left as it was (Quoted),
+    // for the splitter's slow road.
+    __attribute__((always_inline)) PlainLine addPlainLine(const RecordSplitter &splitter, std::string_view line)
+    {
+        size_t n = 0;
+        bool fits = true;
+        const bool plain = splitter.addPlainLine(line, [&](std::string_view field) __attribute__((always_inline)) {
+            if (n == m_columns.size()) [[unlikely]]
+                addColumns(n + 1);
+            const std::string_view text = m_decimal == DecimalSeparator::Point
+                ? detail::pointFieldAsSuiteText(field, m_scratch)
+                : field;
+            if (!m_columns[n].append(text)) [[unlikely]]
+                fits = fits && tooLarge(n);
+            ++n;
+        });
+        if (!plain) [[unlikely]] {
+            undoRow(n);
+            return PlainLine::Quoted;
+        }
+        if (!fits) [[unlikely]]
+            return PlainLine::TooLarge;
+        endRow(n);
+        return PlainLine::Added;
     }
 
     // Row 0: the names as they are, without the decimal clean-up of values.
@@ -86,6 +141,27 @@ public:
 
     size_t failedField() const { return m_failedField; }
 
+    // Makes room for about this many rows in all, each column by the bytes
+    // per row it has so far: a column then grows once, not by doubling,
+    // which would copy it and leave the old blocks resident, and in huge
+    // pages.
+    void reserveRows(size_t rows)
+    {
+        if (m_rows == 0 || rows <= m_rows)
+            return;
+        const size_t room = rows + rows / 16;
+        for (Table::ColumnCells &column : m_columns) {
+            try {
+                column.bytes.reserve(size_t(double(column.bytes.size()) / double(m_rows) * double(room)) + 64);
+                column.ends.reserve(room);
+            } catch (const std::bad_alloc &) {
+                return; // an estimate past the memory there is: the columns grow as they go
+            }
+            adviseHugePages(column.bytes.data(), column.bytes.capacity());
+            adviseHugePages(column.ends.data(), column.ends.capacity() * sizeof(uint32_t));
+        }
+    }
+
     Table take()
     {
         Table table;
@@ -96,6 +172,31 @@ public:
     }
 
 private:
+    // Ends the row whose first n cells were appended: a short row's other
+    // cells stay empty.
+    __attribute__((always_inline)) void endRow(size_t n)
+    {
+        for (size_t i = n; i < m_columns.size(); ++i)
+            m_columns[i].append(std::string_view());
+        ++m_rows;
+    }
+
+    // Takes back the first n cells of a row not ended.
+    void undoRow(size_t n)
+    {
+        for (size_t i = 0; i < n; ++i) {
+            Table::ColumnCells &column = m_columns[i];
+            column.ends.resize(m_rows);
+            column.bytes.resize(m_rows == 0 ? 0 : column.ends.back());
+        }
+    }
+
+    __attribute__((noinline)) bool tooLarge(size_t column)
+    {
+        m_failedField = column + 1;
+        return false;
+    }
+
     // New columns after the stored ones, named (or not) and empty down to the
     // rows so far.
     void addColumns(size_t count)
@@ -188,7 +289,7 @@ public:
     {
     }
 
-    bool addRecord(std::span<const std::string_view> fields, size_t line)
+    __attribute__((always_inline)) bool addRecord(std::span<const std::string_view> fields, size_t line)
     {
         if (m_phase == Phase::Body) [[likely]] {
             if (fields.size() == 1 && fields[0].empty()) [[unlikely]] {
@@ -213,15 +314,40 @@ public:
         return true;
     }
 
+    // The body's fast road (ColumnsBuilder::addPlainLine): false when the
+    // line is for the splitter; stopped is then set when reading must stop.
+    __attribute__((always_inline)) bool addPlainLine(const RecordSplitter &splitter, std::string_view line,
+                                                     size_t lineNumber, bool *stopped)
+    {
+        if (m_phase != Phase::Body) [[unlikely]]
+            return false;
+        if (line.empty()) [[unlikely]] {
+            ++m_result.emptyLines;
+            return true;
+        }
+        switch (m_columns.addPlainLine(splitter, line)) {
+        case ColumnsBuilder::PlainLine::Added:
+            return true;
+        case ColumnsBuilder::PlainLine::TooLarge:
+            m_failedLine = lineNumber;
+            *stopped = true;
+            return false;
+        case ColumnsBuilder::PlainLine::Quoted:
+            break;
+        }
+        return false;
+    }
+
     size_t failedLine() const { return m_failedLine; }
     size_t failedField() const { return m_columns.failedField(); }
+    void reserveRows(size_t rows) { m_columns.reserveRows(rows); }
     Table take() { return m_columns.take(); }
 
 private:
     enum class Phase { BeforeHeader, AfterHeader, AfterUnits, Body };
 
     template<typename Fields>
-    bool addRow(const Fields &fields, size_t line)
+    __attribute__((always_inline)) bool addRow(const Fields &fields, size_t line)
     {
         if (m_columns.addRow(fields)) [[likely]]
             return true;
@@ -307,7 +433,25 @@ std::optional<DelimitedTable> readDelimited(textfile::TextSource &source, const 
     RecordSplitter splitter(layout.delimiter != 0 ? layout.delimiter : detail::kNoDelimiter);
     TableReader reader(layout, result);
     RecordSplitter::Status status = RecordSplitter::Status::Ok;
+    // The rows of the whole file, from the bytes per row of its first lines.
+    const double fileBytes = double(QFileInfo(path).size());
+    double bytesRead = 0.0;
+    const auto reserveRows = [&](size_t lineNumber) __attribute__((noinline)) {
+        reader.reserveRows(size_t(fileBytes / bytesRead * double(lineNumber)));
+    };
     const bool read = source.forEachLine([&](std::string_view line, size_t lineNumber) {
+        if (lineNumber <= kLinesBeforeReserving) [[unlikely]] {
+            bytesRead += double(line.size() + 1);
+            if (lineNumber == kLinesBeforeReserving)
+                reserveRows(lineNumber);
+        }
+        bool stopped = false;
+        if (reader.addPlainLine(splitter, line, lineNumber, &stopped)) [[likely]]
+            return true;
+        if (stopped) {
+            status = RecordSplitter::Status::Stopped;
+            return false;
+        }
         status = splitter.addLine(line, lineNumber, [&](std::span<const std::string_view> fields, size_t first) {
             return reader.addRecord(fields, first);
         });

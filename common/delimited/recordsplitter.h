@@ -54,36 +54,53 @@ inline ByteMasks masksOf16(const char *p, char delimiter)
 #endif
 }
 
-// The fields of a line without quotes, 16 bytes at a time: a table's fields
-// are a few bytes long, and a search per field would stop every few bytes.
-// Returns false, with fields unspecified, when the line holds a quote.
-inline bool splitUnquoted(std::string_view line, char delimiter, std::vector<std::string_view> &fields)
+// Calls onField(text) for each field of a line without quotes, in order,
+// finding delimiters 16 bytes at a time: a table's fields are a few bytes
+// long, and a search per field would stop every few bytes. Returns false when
+// the line holds a quote; onField has then been called for none, some or all
+// of the fields before it.
+template<typename OnField>
+__attribute__((always_inline)) inline bool forEachUnquotedField(std::string_view line, char delimiter,
+                                                                OnField &&onField)
 {
     const char *const p = line.data();
     const size_t n = line.size();
     size_t start = 0;
     for (size_t base = 0; base < n; base += 16) {
         ByteMasks masks;
-        if (n - base >= 16) {
+        const size_t left = n - base;
+        if (left >= 16) {
             masks = masksOf16(p + base, delimiter);
+        } else if (n >= 16) {
+            // The tail as the line's last 16 bytes, the ones seen before
+            // shifted out: nothing past the line is read (the last line of a
+            // mapped file may end its last page).
+            masks = masksOf16(p + n - 16, delimiter);
+            masks.delimiters >>= 16 - left;
+            masks.quotes >>= 16 - left;
         } else {
-            // The short tail in a zeroed copy, so nothing past the line is
-            // read (the last line of a mapped file may end its last page).
             char tail[16] = {};
-            std::memcpy(tail, p + base, n - base);
+            std::memcpy(tail, p, n);
             masks = masksOf16(tail, delimiter);
-            masks.delimiters &= (uint32_t(1) << (n - base)) - 1;
+            masks.delimiters &= (uint32_t(1) << n) - 1;
         }
         if (masks.quotes != 0) [[unlikely]]
             return false;
         for (uint32_t bits = masks.delimiters; bits != 0; bits &= bits - 1) {
             const size_t at = base + size_t(std::countr_zero(bits));
-            fields.emplace_back(p + start, at - start);
+            onField(std::string_view(p + start, at - start));
             start = at + 1;
         }
     }
-    fields.emplace_back(p + start, n - start);
+    onField(std::string_view(p + start, n - start));
     return true;
+}
+
+// The fields of a line without quotes; false, with fields unspecified, when
+// the line holds a quote.
+inline bool splitUnquoted(std::string_view line, char delimiter, std::vector<std::string_view> &fields)
+{
+    return forEachUnquotedField(line, delimiter, [&](std::string_view field) { fields.push_back(field); });
 }
 
 class RecordSplitter
@@ -103,7 +120,7 @@ public:
     // of the line it began on. The views are valid only during the call;
     // onRecord returns false to stop.
     template<typename OnRecord>
-    Status addLine(std::string_view line, size_t lineNumber, OnRecord &&onRecord)
+    __attribute__((always_inline)) Status addLine(std::string_view line, size_t lineNumber, OnRecord &&onRecord)
     {
         if (!m_open) [[likely]] {
             m_views.clear();
@@ -116,6 +133,16 @@ public:
         if (status != Status::Ok || m_open)
             return status;
         return onRecord(std::span<const std::string_view>(m_views), m_recordLine) ? Status::Ok : Status::Stopped;
+    }
+
+    // The fast road of a reader that takes the fields one by one: when no
+    // record is open and the line holds no quote, onField(text) for each field
+    // and true. False when the line holds a quote: onField may have been
+    // called for fields before it, and the line is then for addLine().
+    template<typename OnField>
+    __attribute__((always_inline)) bool addPlainLine(std::string_view line, OnField &&onField) const
+    {
+        return !m_open && forEachUnquotedField(line, m_delimiter, onField);
     }
 
     // After the last line: true when a quoted field never closed.

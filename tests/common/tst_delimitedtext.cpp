@@ -89,6 +89,8 @@ void DelimitedTextTest::readsFixture_data()
     QTest::newRow("quoted delimiter, line break and quotes")
         << "quoted_delimiter_and_line_break.csv" << int(';') << comma << size_t(0) << size_t(0) << ""
         << Columns{{"Name", "a;b", "say \"hi\""}, {"Note", "two\nlines", "x"}, {"U", "1,5", "2"}};
+    QTest::newRow("quote past the first 16 bytes of a row") << "quote_after_16_bytes.csv" << int(';') << comma
+        << size_t(0) << size_t(0) << "" << Columns{{"Name", "0", "0123456789abcdefghij"}, {"Note", "1", "x;y"}};
     QTest::newRow("UTF-8 byte-order mark") << "utf8_bom.csv" << int(';') << comma << size_t(0) << size_t(0) << ""
         << Columns{{QStringLiteral("Время"), "0"}, {QStringLiteral("Напряжение"), "1,5"}};
     QTest::newRow("Windows-1251 names") << "cp1251_names.csv" << int(';') << comma << size_t(0) << size_t(0) << ""
