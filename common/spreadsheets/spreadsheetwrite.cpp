@@ -1,10 +1,9 @@
 #include "spreadsheet.h"
 
+#include "atomicfile.h"
 #include "numberformat.h"
 #include "spreadsheetcells.h"
 #include "spreadsheetzipwriter.h"
-
-#include <QSaveFile>
 
 #include <charconv>
 #include <cmath>
@@ -190,7 +189,7 @@ bool GridToExcel(const Table &table, const QString &path, QString *error)
 {
     auto fail = [&](const QString &reason) {
         if (error)
-            *error = QStringLiteral("Cannot save file \"%1\". %2").arg(path, reason);
+            *error = textfile::cannotSaveMessage(path, reason);
         return false;
     };
 
@@ -208,7 +207,7 @@ bool GridToExcel(const Table &table, const QString &path, QString *error)
         return fail(QStringLiteral("Row %1 holds values, but a worksheet has %2 rows.")
                         .arg(uint64_t(lastRow) + 1).arg(SheetCells::kMaxRows));
 
-    QSaveFile target(path);
+    textfile::AtomicFile target(path);
     if (!target.open(QIODevice::WriteOnly))
         return fail(target.errorString());
     ZipWriter zip(target);

@@ -1,6 +1,7 @@
 #include "textfile.h"
 
-#include <QSaveFile>
+#include "atomicfile.h"
+
 #include <QStringDecoder>
 #include <bit>
 #include <cstdint>
@@ -213,25 +214,7 @@ bool Writer::commit(const QString &path, QString *error) const
         }
         bytes = converted;
     }
-
-    QSaveFile file(path);
-    auto fail = [&](const QString &reason) {
-        if (error)
-            *error = QStringLiteral("Cannot save file \"%1\". %2").arg(path, reason);
-        return false;
-    };
-    // Unbuffered, so that a write the disk refuses (full, over quota) fails
-    // here: a buffered one can fail in commit()'s flush and still replace the file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail(file.errorString());
-    if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return fail(reason);
-    }
-    if (!file.commit())
-        return fail(file.errorString());
-    return true;
+    return replaceFile(path, bytes, error);
 }
 
 bool writeLines(const QString &path, const QStringList &lines, QString *error)

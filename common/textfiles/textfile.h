@@ -22,7 +22,7 @@
 //
 // Writing: CR LF after every line; Windows-1251 without a byte-order mark when
 // every character fits, otherwise UTF-8 with one. The old file is replaced
-// atomically: a failed save leaves it as it was.
+// atomically (atomicfile.h): a failed save leaves it as it was.
 namespace textfile {
 
 // Longest line a reader accepts; a longer one is an error naming the line.
@@ -80,8 +80,9 @@ public:
     // Reserves room for about this many bytes of text.
     void reserve(qsizetype bytes) { m_utf8.reserve(size_t(bytes)); }
 
-    // Replaces the file atomically. On failure the old file is intact and
-    // error names the file and the reason.
+    // Replaces the file through replaceFile() (atomicfile.h): atomically,
+    // following a link, refusing a folder, device or pipe. On failure the old
+    // file is intact and error names the file and the reason.
     bool commit(const QString &path, QString *error) const;
 
 private:

@@ -3,10 +3,16 @@
 // was byte for byte, no temporary file is left behind, the failure is told
 // (standard error for the batch modes, a message naming the file for the
 // writers behind the windows) and nothing is reported as done.
+//
+// And every save given a path that is not a regular file: a folder, a named
+// pipe or a device is refused with a message naming it and stays as it was;
+// a symbolic link is followed, its target replaced and the link kept.
 #include "chartoutput.h"
 #include "childprocess.h"
+#include "database.h"
 #include "filesizelimit.h"
 #include "projectfile.h"
+#include "spreadsheet.h"
 #include "settingsstore.h"
 #include "testfiles.h"
 
@@ -19,6 +25,9 @@
 #include <qcustomplot.h>
 
 #include <functional>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -42,9 +51,47 @@ void holdsOnly(const QTemporaryDir &folder, QStringList names)
 
 using Save = std::function<bool(const QString &path, QString *error)>;
 
+// A batch command line as a save: {OUT} is the path, {IN} an input of the
+// test; the error is what the program wrote to standard error.
+Save batchSave(const QString &program, const QStringList &arguments, const QString &input)
+{
+    return [=](const QString &path, QString *error) {
+        QStringList filled = arguments;
+        for (QString &argument : filled) {
+            if (argument == QLatin1String("{OUT}"))
+                argument = path;
+            else if (argument == QLatin1String("{IN}"))
+                argument = input;
+        }
+        const ChildRun run = runChild(program, filled);
+        *error = QString::fromUtf8(run.standardError);
+        return run.exitedNormally && run.exitCode == 0;
+    };
+}
+
+// What stands at a path, without following a link.
+enum class Kind { Missing, File, Folder, Pipe, Device, Link };
+
+Kind kindAt(const QString &path)
+{
+    struct stat status{};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return Kind::Missing;
+    if (S_ISLNK(status.st_mode))
+        return Kind::Link;
+    if (S_ISDIR(status.st_mode))
+        return Kind::Folder;
+    if (S_ISFIFO(status.st_mode))
+        return Kind::Pipe;
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        return Kind::Device;
+    return Kind::File;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Save)
+Q_DECLARE_METATYPE(Kind)
 
 class FaultySavesTest : public QObject
 {
@@ -56,6 +103,15 @@ private slots:
     void batchSaves();
     void windowSaves_data();
     void windowSaves();
+    void specialFilesAreNotReplaced_data();
+    void specialFilesAreNotReplaced();
+    void linksAreFollowed_data();
+    void linksAreFollowed();
+
+private:
+    // Every save of the suite: the batch modes of the three programs and the
+    // writers behind the windows' saves.
+    void addEverySave();
 
 private:
     QTemporaryDir m_inputs;
@@ -176,6 +232,114 @@ void FaultySavesTest::windowSaves()
     QCOMPARE(readAll(old), kOldBytes);
     holdsOnly(folder, {oldName});
     QVERIFY2(save(old, &error), qPrintable(error));
+}
+
+void FaultySavesTest::addEverySave()
+{
+    QTest::addColumn<Save>("save");
+    QTest::addColumn<QString>("suffix"); // of the names given, which the converter would otherwise add
+    const QString system = QStringLiteral(TARVELO_SYSTEM_PROGRAM);
+    const QString converter = QStringLiteral(TARVELO_CONVERTER_PROGRAM);
+    const QString plotwright = QStringLiteral(PLOTWRIGHT_PROGRAM);
+    const QString column = m_inputs.filePath("column.txt");
+    const QString graph = m_inputs.filePath("graph.bmp");
+    QTest::newRow("column export")
+        << batchSave(system, {"--export", "{OUT}", "--column", "U", "--smoothing", "spline", "{IN}"}, column)
+        << ".txt";
+    QTest::newRow("converter: data base") << batchSave(converter, {"--to", "tsdb", "{IN}", "{OUT}"}, column)
+                                          << ".tsdb";
+    QTest::newRow("converter: workbook") << batchSave(converter, {"--to", "xlsx", "{IN}", "{OUT}"}, column)
+                                         << ".xlsx";
+    QTest::newRow("curve of a formula") << batchSave(plotwright,
+        {"--formula", "sin x", "--from", "0", "--to", "100", "--step", "1", "--output", "{OUT}"}, column) << ".txt";
+    QTest::newRow("digitized heights")
+        << batchSave(plotwright, {"--digitize", "{IN}", "--color", "000000", "--output", "{OUT}"}, graph) << ".txt";
+
+    Table table;
+    table.setCell(0, 0, std::string_view("U"));
+    table.setCell(0, 1, std::string_view("12,5"));
+    QTest::newRow("data base") << Save([table](const QString &path, QString *error) {
+        return SaveDataBase(table, path, error);
+    }) << ".tsdb";
+    QTest::newRow("workbook") << Save([table](const QString &path, QString *error) {
+        return GridToExcel(table, path, error);
+    }) << ".xlsx";
+    QTest::newRow("project") << Save([table](const QString &path, QString *error) {
+        return writeProjectFile(path, {table, {"0", "1", "0", "7"}, {}, {}}, error);
+    }) << ".tsp";
+    QTest::newRow("picture") << Save([](const QString &path, QString *error) {
+        QCustomPlot chart;
+        chart.resize(300, 200);
+        chart.replot();
+        return saveChartsPicture({&chart}, path, PictureFormat::Bmp, error);
+    }) << ".bmp";
+}
+
+void FaultySavesTest::specialFilesAreNotReplaced_data()
+{
+    addEverySave();
+}
+
+void FaultySavesTest::specialFilesAreNotReplaced()
+{
+    QFETCH(Save, save);
+    QFETCH(QString, suffix);
+
+    QTemporaryDir folder;
+    const QString pipe = folder.filePath("pipe" + suffix);
+    const QString device = folder.filePath("device" + suffix);
+    const QString subfolder = folder.filePath("folder" + suffix);
+    const QString linkToPipe = folder.filePath("link to the pipe" + suffix);
+    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0666) == 0);
+    QVERIFY(QDir(folder.path()).mkdir("folder" + suffix));
+    QVERIFY(QFile::link(pipe, linkToPipe));
+    // The null device's numbers; only the superuser may make a device node.
+    const bool hasDevice = ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+
+    const std::pair<QString, Kind> targets[] = {
+        {pipe, Kind::Pipe}, {subfolder, Kind::Folder}, {linkToPipe, Kind::Link}, {device, Kind::Device}};
+    for (const auto &[path, kind] : targets) {
+        if (kind == Kind::Device && !hasDevice)
+            continue;
+        QString error;
+        QVERIFY2(!save(path, &error), qPrintable(path + QStringLiteral(" was reported as saved")));
+        QVERIFY2(error.contains(path), qPrintable(error));
+        QCOMPARE(kindAt(path), kind);
+    }
+    QVERIFY2(hasDevice || ::geteuid() != 0, "the superuser could not make a device node");
+    // Nothing was left beside them: no temporary file, no file of another name.
+    QStringList made;
+    for (const auto &[path, kind] : targets) {
+        if (kind != Kind::Device || hasDevice)
+            made.append(QFileInfo(path).fileName());
+    }
+    made.sort();
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                                           QDir::Name),
+             made);
+}
+
+void FaultySavesTest::linksAreFollowed_data()
+{
+    addEverySave();
+}
+
+void FaultySavesTest::linksAreFollowed()
+{
+    QFETCH(Save, save);
+    QFETCH(QString, suffix);
+
+    QTemporaryDir folder;
+    const QString target = folder.filePath("target" + suffix);
+    const QString link = folder.filePath("link" + suffix);
+    writeTestFile(target, kOldBytes);
+    QVERIFY(QFile::link(target, link));
+    QString error;
+    QVERIFY2(save(link, &error), qPrintable(error));
+    QCOMPARE(kindAt(link), Kind::Link);
+    QCOMPARE(QFile::symLinkTarget(link), target);
+    QVERIFY(readAll(target) != kOldBytes);
+    QCOMPARE(readAll(link), readAll(target));
 }
 
 QTEST_MAIN(FaultySavesTest)
