@@ -8,21 +8,26 @@
 #include <QDir>
 #include <QFileInfo>
 
+// The name without a final extension of the converter's formats (any case).
+static QString withoutFormatSuffix(const QString &name)
+{
+    for (const QLatin1String known : {QLatin1String(".tsdb"), QLatin1String(".xlsx"), QLatin1String(".xls")}) {
+        if (name.endsWith(known, Qt::CaseInsensitive))
+            return name.chopped(known.size());
+    }
+    return name;
+}
+
 QString dataBaseTargetName(const QString &name)
 {
     if (name.endsWith(QLatin1String(".tsdb"), Qt::CaseInsensitive))
         return name;
-    return name + QLatin1String(".tsdb");
+    return withoutFormatSuffix(name) + QLatin1String(".tsdb");
 }
 
 QString workbookTargetName(const QString &name)
 {
-    QString stem = name;
-    if (stem.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
-        stem.chop(5);
-    else if (stem.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
-        stem.chop(4);
-    return stem + QLatin1String(".xlsx");
+    return withoutFormatSuffix(name) + QLatin1String(".xlsx");
 }
 
 Table cleanedForDataBase(const Table &table)
@@ -47,6 +52,8 @@ Table cleanedForDataBase(const Table &table)
             tvl::CleanNumberText(cell, text);
             if (!text.empty())
                 cleaned.setCell(c, r, text);
+            else if (r == 0)
+                cleaned.setCell(c, r, cell); // a name of blanks: its column stays a column of its own
         }
     }
     return cleaned;

@@ -7,17 +7,20 @@
 // What "Convert" does with the grid, without the window: the naming rules,
 // the data base clean-up and the two writers. The batch mode does the same.
 
-// The data base target: the name followed by ".tsdb", unless it already ends
-// in ".tsdb" (any case).
+// The file a conversion writes: the name without a final ".tsdb", ".xls" or
+// ".xlsx" (any case), the extensions of the converter's formats, followed by
+// ".tsdb" for a data base and ".xlsx" for a workbook (always .xlsx; a data
+// base name that already ends in ".tsdb", any case, is used as given). So the
+// format decides the extension, and a name never gets two of them: «out»,
+// «out.tsdb» and «out.xlsx» all give «out.tsdb» as a data base.
 QString dataBaseTargetName(const QString &name);
-
-// The workbook target, always .xlsx: the name without a final ".xls" or
-// ".xlsx" (any case), followed by ".xlsx".
 QString workbookTargetName(const QString &name);
 
 // The grid as a data base file holds it for the main program: every cell
 // without its blanks and with decimal points written as commas. A line break
-// inside a cell counts as a blank, so it is removed too.
+// inside a cell counts as a blank, so it is removed too. A name (row 0) of
+// blanks alone is kept as it is: emptied, it would leave no line, and its
+// column's values would be read as the previous column's.
 Table cleanedForDataBase(const Table &table);
 
 // The outcome of one conversion: the file written, or the reason it was not.

@@ -178,9 +178,17 @@ void ConverterWindow::OpenActionExecute()
 
 void ConverterWindow::SaveActionExecute()
 {
+    // The filter chosen in this dialog decides the extension (a dialog that
+    // names none leaves it to the format list), and the question before
+    // replacing a file names the file that "Convert" writes.
+    const auto targetName = [this](const QString &typed, const QString &filter) {
+        const int index = filterIndex(kSaveFilter, filter);
+        const bool workbook = index >= 0 ? index == WorkbookFormat : m_format->currentIndex() == WorkbookFormat;
+        return workbook ? workbookTargetName(typed) : dataBaseTargetName(typed);
+    };
     QString selectedFilter;
-    const QString name = m_dialogs.saveFileName(this, QStringLiteral("Save as..."), kSaveFilter, m_saveDefaultSuffix,
-                                                &selectedFilter);
+    const QString name = m_dialogs.saveTargetFileName(this, QStringLiteral("Save as..."), kSaveFilter, targetName,
+                                                      &selectedFilter);
     if (name.isEmpty())
         return;
     m_targetFileName = name;
@@ -192,10 +200,6 @@ void ConverterWindow::SaveActionExecute()
 
 void ConverterWindow::ConvertActionExecute()
 {
-    // Names typed without an extension in later runs of "Save as..." get the
-    // one of the format chosen here; the workbook is always an .xlsx.
-    if (!m_toolBar->isHidden())
-        m_saveDefaultSuffix = m_format->currentIndex() == WorkbookFormat ? QStringLiteral("xlsx") : QStringLiteral("tsdb");
     if (m_format->currentIndex() == WorkbookFormat)
         m_convXlsAction->trigger();
     else

@@ -23,7 +23,9 @@ public:
 
     // True once a file has been opened.
     bool dataLoaded() const { return m_dataLoaded; }
-    // The name chosen in "Save as...", empty until then.
+    // The file chosen in "Save as..." with the extension of the filter chosen
+    // there, empty until then. "Convert" writes it, or the same name with the
+    // other extension when the format list was changed since.
     const QString &targetFileName() const { return m_targetFileName; }
     ConverterAboutBox *aboutBox() const { return m_aboutBox; }
 
@@ -59,5 +61,4 @@ private:
 
     bool m_dataLoaded = false;
     QString m_targetFileName;
-    QString m_saveDefaultSuffix; // set by "Convert", used by the next "Save as..."
 };

@@ -172,15 +172,12 @@ void appendDataBaseBody(const Table &table, textfile::Writer &writer)
     for (size_t c = 0; c < table.storedColumns(); ++c) {
         for (size_t r = 0; r < table.storedRows(c); ++r) {
             std::string_view text = table.cellUtf8(c, r);
-            bool onlyBlanks = true;
-            bool hasBreak = false;
-            for (const char ch : text) {
-                onlyBlanks = onlyBlanks && isBlank(ch);
-                hasBreak = hasBreak || ch == '\r' || ch == '\n';
-            }
-            if (onlyBlanks)
-                continue; // an empty or blank cell would start a column on reading
-            if (hasBreak) {
+            // An empty cell leaves no line. A cell of blanks is not empty: it
+            // is written as it is, and a column named so reads back as a
+            // column of its own instead of running on from the previous one.
+            if (text.empty())
+                continue;
+            if (text.find_first_of("\r\n") != std::string_view::npos) {
                 cleaned.assign(text);
                 for (char &ch : cleaned) {
                     if (ch == '\r' || ch == '\n')

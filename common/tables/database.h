@@ -67,9 +67,9 @@ std::optional<Table> LoadTextColumn(const QString &path, QString *error);
 // Appends the table as data base lines: the two counts, then the body.
 void appendDataBaseLines(const Table &table, textfile::Writer &writer);
 
-// Appends the body alone: every cell that holds more than blanks, column by
-// column. A line break inside a cell becomes a blank, so a cell never splits
-// into two lines and shifts the columns after it.
+// Appends the body alone: every cell that is not empty, column by column, a
+// cell of blanks as it is. A line break inside a cell becomes a blank, so a
+// cell never splits into two lines and shifts the columns after it.
 void appendDataBaseBody(const Table &table, textfile::Writer &writer);
 
 // Writes the table as a data base file under exactly the name given.

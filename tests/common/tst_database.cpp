@@ -278,8 +278,8 @@ void DataBaseTest::saveDataBase_data()
     QTest::newRow("empty cells are not written")
         << Columns{{"A", "", "2"}, {"", "5"}} << 2 << 3
         << QByteArray("2\r\n3\r\nA\r\n2\r\n5\r\n");
-    QTest::newRow("blank-only cells are not written")
-        << Columns{{"A", "  ", "2"}} << 1 << 3 << QByteArray("1\r\n3\r\nA\r\n2\r\n");
+    QTest::newRow("blank-only cells are written as they are")
+        << Columns{{"A", "  ", "2"}, {" ", "5"}} << 2 << 3 << QByteArray("2\r\n3\r\nA\r\n  \r\n2\r\n \r\n5\r\n");
     QTest::newRow("line break in a cell becomes a blank")
         << Columns{{"two\r\nlines", "1"}} << 1 << 2 << QByteArray("1\r\n2\r\ntwo  lines\r\n1\r\n");
     QTest::newRow("one empty cell") << Columns{} << 1 << 1 << QByteArray("1\r\n1\r\n");
@@ -318,6 +318,7 @@ void DataBaseTest::saveAndLoadGiveTheSameTable_data()
     QTest::newRow("declared larger than the cells")
         << Columns{{"A", "1"}, {"B", "2"}} << 10 << 70000;
     QTest::newRow("names only") << Columns{{"A"}, {"B"}, {"C"}} << 3 << 1;
+    QTest::newRow("names of blanks") << Columns{{"A", "1", "2"}, {" ", "5", "6"}, {"\t ", "7"}} << 3 << 3;
     QTest::newRow("characters outside 1251")
         << Columns{{"λ", "1"}, {"日本", "2"}} << 2 << 2;
 }

@@ -1,5 +1,6 @@
 #include "conversion.h"
 
+#include "database.h"
 #include "textfile.h"
 
 #include <QTemporaryDir>
@@ -16,6 +17,7 @@ private slots:
     void cleanUp_data();
     void cleanUp();
     void dataBaseFileSkipsCellsThatCleanToNothing();
+    void blankNameKeepsItsColumn();
     void failureSaysConvertingFailedWithFileAndReason_data();
     void failureSaysConvertingFailedWithFileAndReason();
 };
@@ -28,6 +30,8 @@ void ConversionTest::dataBaseTargetName_data()
     QTest::newRow("no extension") << "/data/out" << "/data/out.tsdb";
     QTest::newRow("already .tsdb: no second one") << "/data/out.tsdb" << "/data/out.tsdb";
     QTest::newRow("already .TSDB") << "/data/out.TSDB" << "/data/out.TSDB";
+    QTest::newRow("workbook extension replaced") << "/data/out.xlsx" << "/data/out.tsdb";
+    QTest::newRow(".XLS replaced") << "/data/out.XLS" << "/data/out.tsdb";
     QTest::newRow("another extension is kept") << "/data/out.txt" << "/data/out.txt.tsdb";
     QTest::newRow("point in the folder") << "/data.tsdb/out" << "/data.tsdb/out.tsdb";
 }
@@ -50,7 +54,8 @@ void ConversionTest::workbookTargetName_data()
     QTest::newRow(".xlsx stays") << "out.xlsx" << "out.xlsx";
     QTest::newRow(".Xlsx is normalised") << "out.Xlsx" << "out.xlsx";
     QTest::newRow("only the final extension") << "out.xls.xls" << "out.xls.xlsx";
-    QTest::newRow("data base name gets .xlsx") << "out.tsdb" << "out.tsdb.xlsx";
+    QTest::newRow("data base extension replaced") << "out.tsdb" << "out.xlsx";
+    QTest::newRow("another extension is kept") << "out.txt" << "out.txt.xlsx";
 }
 
 void ConversionTest::workbookTargetName()
@@ -101,6 +106,30 @@ void ConversionTest::dataBaseFileSkipsCellsThatCleanToNothing()
     QCOMPARE(conversion.written, dir.filePath("out.tsdb"));
     QString error;
     QCOMPARE(textfile::readLines(conversion.written, &error), (QStringList{"2", "3", "U", "1,5", "ab"}));
+}
+
+void ConversionTest::blankNameKeepsItsColumn()
+{
+    // Cleaned to nothing, the name " " would leave no line, and 5 and 6 would
+    // be read as values of column A.
+    QTemporaryDir dir;
+    Table table;
+    for (const auto &[column, cells] : {std::pair{0, QStringList{"A", "1", "2"}}, {1, QStringList{" ", "5", "6"}},
+                                        {2, QStringList{"\t", "7"}}}) {
+        for (qsizetype row = 0; row < cells.size(); ++row)
+            table.setCell(size_t(column), size_t(row), cells[row]);
+    }
+    const Conversion conversion = convertToDataBase(table, dir.filePath("blank names"));
+    QVERIFY2(conversion.ok(), qPrintable(conversion.error));
+    QString error;
+    const std::optional<Table> loaded = LoadDataBase(conversion.written, &error);
+    QVERIFY2(loaded, qPrintable(error));
+    QCOMPARE(loaded->columnCount(), size_t(3));
+    QCOMPARE(loaded->storedRows(0), size_t(3));
+    QCOMPARE(loaded->cell(1, 0), QStringLiteral(" "));
+    QCOMPARE(loaded->cell(1, 2), QStringLiteral("6"));
+    QCOMPARE(loaded->cell(2, 0), QStringLiteral("\t"));
+    QCOMPARE(loaded->cell(2, 1), QStringLiteral("7"));
 }
 
 void ConversionTest::failureSaysConvertingFailedWithFileAndReason_data()

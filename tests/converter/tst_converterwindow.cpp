@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QMenuBar>
 #include <QTableView>
@@ -44,7 +45,8 @@ private slots:
     void workbookTargetIsAlwaysXlsx_data();
     void workbookTargetIsAlwaysXlsx();
     void formatListDecidesTheWriter();
-    void defaultSuffixFollowsTheFormat();
+    void suffixFollowsTheDialogsFilter_data();
+    void suffixFollowsTheDialogsFilter();
     void secondSmallerFileLeavesNoOldCell();
     void filterDecidesTheReader();
     void unreadableFileKeepsSaveAsState();
@@ -156,14 +158,14 @@ void ConverterWindowTest::enablingSequence()
     QVERIFY(!action("ConvertAction")->isEnabled());
 
     saveAs(path("out"), kExcelSave);
-    QCOMPARE(m_window->targetFileName(), path("out"));
+    QCOMPARE(m_window->targetFileName(), path("out.xlsx"));
     QCOMPARE(formatList()->currentText(), QStringLiteral("xls, xlsx"));
     QVERIFY(action("ConvertAction")->isEnabled());
 
     open(path("small.tsdb"), kDataBaseOpen);
     QVERIFY(action("SaveAction")->isEnabled());
     QVERIFY(!action("ConvertAction")->isEnabled());
-    QCOMPARE(m_window->targetFileName(), path("out")); // kept until the next "Save as..."
+    QCOMPARE(m_window->targetFileName(), path("out.xlsx")); // kept until the next "Save as..."
     QVERIFY(m_dialogs->errors.isEmpty());
 }
 
@@ -249,18 +251,59 @@ void ConverterWindowTest::formatListDecidesTheWriter()
     QVERIFY(!QFile::exists(path("chosen.tsdb")));
 }
 
-void ConverterWindowTest::defaultSuffixFollowsTheFormat()
+void ConverterWindowTest::suffixFollowsTheDialogsFilter_data()
 {
+    QTest::addColumn<QString>("earlierFilter"); // of a conversion before; empty for none
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QStringList>("questions");
+
+    const QString replaceSigXlsx = QStringLiteral("sig.xlsx already exists.\nDo you want to replace it?");
+    QTest::newRow("data base after a workbook") << kExcelSave << QStringList() << "back1" << kDataBaseSave
+                                                << "back1.tsdb" << QStringList();
+    QTest::newRow("workbook after a data base") << kDataBaseSave << QStringList() << "sig" << kExcelSave
+                                                << "sig.xlsx" << QStringList();
+    QTest::newRow("the other format's extension typed") << QString() << QStringList() << "sig.tsdb" << kExcelSave
+                                                        << "sig.xlsx" << QStringList();
+    QTest::newRow("question names the file written") << kDataBaseSave << QStringList{"sig.tsdb", "sig.xlsx"} << "sig"
+                                                     << kExcelSave << "sig.xlsx" << QStringList{replaceSigXlsx};
+    QTest::newRow("no question for the other format's file") << kDataBaseSave << QStringList{"sig.tsdb"} << "sig"
+                                                             << kExcelSave << "sig.xlsx" << QStringList();
+}
+
+void ConverterWindowTest::suffixFollowsTheDialogsFilter()
+{
+    QFETCH(QString, earlierFilter);
+    QFETCH(QStringList, existing);
+    QFETCH(QString, typed);
+    QFETCH(QString, filter);
+    QFETCH(QString, written);
+    QFETCH(QStringList, questions);
+
+    QTemporaryDir folder;
     open(path("small.tsdb"), kDataBaseOpen);
-    saveAs(path("s1"), kDataBaseSave);
+    if (!earlierFilter.isEmpty()) {
+        saveAs(folder.filePath("earlier"), earlierFilter);
+        action("ConvertAction")->trigger();
+    }
+    for (const QString &name : existing)
+        QVERIFY(textfile::writeLines(folder.filePath(name), {"old"}, nullptr));
+    m_dialogs->messages.clear();
+    saveAs(folder.filePath(typed), filter);
+    QCOMPARE(m_dialogs->replaceQuestions, questions);
+    QCOMPARE(m_window->targetFileName(), folder.filePath(written));
     action("ConvertAction")->trigger();
-    saveAs(path("s2"), kExcelSave);
-    action("ConvertAction")->trigger();
-    action("Hidetoolbar1")->trigger();
-    saveAs(path("s3"), kDataBaseSave);
-    action("ConvertAction")->trigger(); // a hidden tool bar leaves the suffix alone
-    saveAs(path("s4"), kDataBaseSave);
-    QCOMPARE(m_dialogs->defaultSuffixes, (QStringList{"", "tsdb", "xlsx", "xlsx"}));
+
+    QCOMPARE(m_dialogs->messages, QStringList{"Converting completed: " + folder.filePath(written)});
+    QVERIFY(m_dialogs->errors.isEmpty());
+    QStringList expected = existing + QStringList{written};
+    if (!earlierFilter.isEmpty())
+        expected.append(earlierFilter == kExcelSave ? "earlier.xlsx" : "earlier.tsdb");
+    expected.removeDuplicates();
+    expected.sort();
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files, QDir::Name), expected);
 }
 
 void ConverterWindowTest::secondSmallerFileLeavesNoOldCell()

@@ -1,5 +1,7 @@
 #include "scripteddialogs.h"
 
+#include <QFileInfo>
+
 QString ScriptedDialogs::answer(const QString &caption, const QString &filter, QString *selectedFilter)
 {
     fileCaptions.append(caption);
@@ -23,6 +25,27 @@ QString ScriptedDialogs::saveFileName(QWidget *, const QString &caption, const Q
 {
     defaultSuffixes.append(defaultSuffix);
     return answer(caption, filter, selectedFilter);
+}
+
+QString ScriptedDialogs::saveTargetFileName(QWidget *, const QString &caption, const QString &filter,
+                                            const TargetName &targetName, QString *selectedFilter)
+{
+    // As the real dialog: "No" to replacing shows it again, which takes the next answer.
+    for (;;) {
+        QString chosenFilter;
+        const QString typed = answer(caption, filter, &chosenFilter);
+        if (typed.isEmpty())
+            return {};
+        const QString target = targetName(typed, chosenFilter);
+        if (QFileInfo::exists(target)) {
+            replaceQuestions.append(replaceQuestion(target));
+            if (!replaceAnswers.isEmpty() && !replaceAnswers.takeFirst())
+                continue;
+        }
+        if (selectedFilter)
+            *selectedFilter = chosenFilter;
+        return target;
+    }
 }
 
 void ScriptedDialogs::message(QWidget *, const QString &text)

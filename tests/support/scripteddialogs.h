@@ -21,11 +21,15 @@ public:
     QStringList fileCaptions;        // the caption of every file dialog asked
     QStringList fileFilters;         // the filter of every file dialog asked
     QStringList defaultSuffixes;     // the default suffix of every save dialog
+    QStringList replaceQuestions;    // every question before replacing a file, in order
+    QList<bool> replaceAnswers;      // taken from the front; none left: "Yes"
 
     QString openFileName(QWidget *parent, const QString &caption, const QString &filter,
                          QString *selectedFilter) override;
     QString saveFileName(QWidget *parent, const QString &caption, const QString &filter,
                          const QString &defaultSuffix, QString *selectedFilter) override;
+    QString saveTargetFileName(QWidget *parent, const QString &caption, const QString &filter,
+                               const TargetName &targetName, QString *selectedFilter) override;
     void message(QWidget *parent, const QString &text) override;
     void error(QWidget *parent, const QString &text) override;
 
