@@ -123,6 +123,26 @@ void DelimitedTextTest::readsFixture_data()
         << Columns{{"Time", "0", "1"}, {"U", "1", "2"}};
     QTest::newRow("thousands separators are not guessed") << "thousands_not_guessed.csv" << int(';') << comma
         << size_t(0) << size_t(0) << "" << Columns{{"Count", "1", "1 000"}, {"U", "0,5", "1.000,5"}};
+
+    // Written by the programs themselves: see data/delimited/make_program_fixtures.py.
+    const Columns pandas{{"Time, s", "0,0", "0,5", "1,0", "1,5"},
+                         {"U, V", "1,25", "-0,003", "2,5e-05", "12345,678"},
+                         {"Count", "1", "2", "3", "4"},
+                         {"Note", "plain", "has \"quotes\"", "semi;colon", "comma, inside"},
+                         {"Gaps", "", "1,5", "", "2,0"},
+                         {QStringLiteral("Имя"), QStringLiteral("один"), QStringLiteral("два"), QStringLiteral("три"),
+                          QStringLiteral("четыре")}};
+    QTest::newRow("pandas to_csv, comma and point") << "pandas_comma_point.csv" << int(',') << point << size_t(0)
+        << size_t(0) << "" << pandas;
+    QTest::newRow("pandas to_csv, semicolon and comma") << "pandas_semicolon_comma.csv" << int(';') << comma
+        << size_t(0) << size_t(0) << "" << pandas;
+    const Columns libreOffice{{"Time, s", "0", "0,5", "1", "1,5"},
+                              {"U, V", "1,25", "-0,003", "0,000025"},
+                              {"Note", "plain", "has \"quotes\"", "a, b; c", "two\nlines"}};
+    QTest::newRow("LibreOffice, comma and point") << "libreoffice_comma_point.csv" << int(',') << point
+        << size_t(0) << size_t(2) << "" << libreOffice;
+    QTest::newRow("LibreOffice, semicolon and comma") << "libreoffice_semicolon_comma.csv" << int(';') << comma
+        << size_t(0) << size_t(2) << "" << libreOffice;
 }
 
 void DelimitedTextTest::readsFixture()
