@@ -1,5 +1,6 @@
 #include "converterwindow.h"
 
+#include "backgroundwork.h"
 #include "commandguard.h"
 #include "converteraboutbox.h"
 #include "conversion.h"
@@ -14,6 +15,7 @@
 #include <QIcon>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
 #include <algorithm>
@@ -97,6 +99,10 @@ ConverterWindow::ConverterWindow(Dialogs &dialogs, QWidget *parent)
     setCentralWidget(m_grid);
 
     buildMenus();
+    m_workIndicator = new WorkIndicator;
+    statusBar()->addPermanentWidget(m_workIndicator);
+    m_workIndicator->serveWindow(this, {m_openAction, m_saveAction, m_convertAction, m_convTsdbAction,
+                                        m_convXlsAction});
     m_aboutBox = new ConverterAboutBox(this);
     FormCreate();
 
@@ -157,16 +163,22 @@ void ConverterWindow::OpenActionExecute()
     const QString path = m_dialogs.openFileName(this, QStringLiteral("Open data base"), kOpenFilter, &selectedFilter);
     if (path.isEmpty())
         return;
-    if (m_dataLoaded)
-        m_convertAction->setEnabled(false);
-    m_model->setTable(Table()); // one empty cell, also when the file cannot be read
-
     // The filter chosen decides the reader, whatever the extension; a dialog
     // that names no filter leaves it to the file's content.
     QString error;
     const int filter = filterIndex(kOpenFilter, selectedFilter);
-    std::optional<Table> table = filter >= 0 ? loadTable(path, kOpenFilterKinds[filter], &error)
-                                             : openByContent(path, &error);
+    std::optional<Table> table;
+    const bool done = runInBackground(
+        [&](WorkProgress &progress) {
+            table = filter >= 0 ? loadTable(path, kOpenFilterKinds[filter], &error) : openByContent(path, &error);
+            progress.checkCancelled(); // a table read while the user cancelled is dropped
+        },
+        m_workIndicator);
+    if (!done)
+        return; // cancelled: the window stays as it was
+    if (m_dataLoaded)
+        m_convertAction->setEnabled(false);
+    m_model->setTable(Table()); // one empty cell, also when the file cannot be read
     if (!table) {
         m_dialogs.error(this, error);
         return;
@@ -210,14 +222,23 @@ void ConverterWindow::ConvTSDBActionExecute()
 {
     if (m_targetFileName.isEmpty())
         return;
-    reportConversion(convertToDataBase(m_model->table(), m_targetFileName));
+    convertBeside([this] { return convertToDataBase(m_model->table(), m_targetFileName); });
 }
 
 void ConverterWindow::ConvXLSActionExecute()
 {
     if (m_targetFileName.isEmpty())
         return;
-    reportConversion(convertToWorkbook(m_model->table(), m_targetFileName));
+    convertBeside([this] { return convertToWorkbook(m_model->table(), m_targetFileName); });
+}
+
+void ConverterWindow::convertBeside(const std::function<Conversion()> &convert)
+{
+    // A conversion is written whole or not at all, so it runs to its end and
+    // Cancel is not offered.
+    std::optional<Conversion> conversion;
+    runInBackground([&](WorkProgress &) { conversion = convert(); }, m_workIndicator, false);
+    reportConversion(*conversion);
 }
 
 void ConverterWindow::reportConversion(const Conversion &conversion)

@@ -1,11 +1,13 @@
 #pragma once
 #include <QMainWindow>
 #include <QString>
+#include <functional>
 
 class ConverterAboutBox;
 struct Conversion;
 class Dialogs;
 class QAction;
+class WorkIndicator;
 class QComboBox;
 class QTableView;
 class QToolBar;
@@ -44,6 +46,8 @@ private:
     QAction *makeAction(const char *name, const QString &caption, const QString &hint, const char *icon,
                        void (ConverterWindow::*handler)());
     void buildMenus();
+    // Runs a conversion beside the window, then reports it.
+    void convertBeside(const std::function<Conversion()> &convert);
     void reportConversion(const Conversion &conversion);
 
     Dialogs &m_dialogs;
@@ -58,6 +62,7 @@ private:
     QAction *m_convXlsAction;
     QAction *m_hideToolbar;
     ConverterAboutBox *m_aboutBox;
+    WorkIndicator *m_workIndicator;
 
     bool m_dataLoaded = false;
     QString m_targetFileName;

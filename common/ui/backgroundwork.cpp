@@ -1,6 +1,8 @@
 #include "backgroundwork.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QProgressBar>
@@ -45,9 +47,33 @@ WorkIndicator::WorkIndicator(QWidget *parent)
     connect(m_cancel, &QPushButton::clicked, this, &WorkIndicator::cancel);
 }
 
-void WorkIndicator::begin(WorkProgress &progress)
+void WorkIndicator::serveWindow(QWidget *window, QList<QAction *> actions)
 {
+    m_window = window;
+    m_actions = std::move(actions);
+    window->installEventFilter(this);
+}
+
+bool WorkIndicator::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Close && isWorking()) {
+        m_closeAfterWork = true;
+        cancel();
+        event->ignore();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void WorkIndicator::begin(WorkProgress &progress, bool cancellable)
+{
+    m_cancel->setVisible(cancellable);
     m_progress = &progress;
+    m_actionsEnabled.clear();
+    for (QAction *action : m_actions) {
+        m_actionsEnabled << action->isEnabled();
+        action->setEnabled(false);
+    }
     m_cancel->setEnabled(true);
     m_bar->setValue(0);
     m_showTimer->start();
@@ -61,7 +87,13 @@ void WorkIndicator::end()
     m_showTimer->stop();
     m_pollTimer->stop();
     hide();
+    for (qsizetype i = 0; i < m_actions.size(); ++i)
+        m_actions[i]->setEnabled(m_actionsEnabled[i]);
     emit workEnded();
+    if (m_closeAfterWork) {
+        m_closeAfterWork = false;
+        QTimer::singleShot(0, m_window, &QWidget::close);
+    }
 }
 
 void WorkIndicator::cancel()
@@ -77,7 +109,7 @@ void WorkIndicator::update()
         m_bar->setValue(m_progress->permille());
 }
 
-bool runInBackground(const std::function<void(WorkProgress &)> &work, WorkIndicator *indicator)
+bool runInBackground(const std::function<void(WorkProgress &)> &work, WorkIndicator *indicator, bool cancellable)
 {
     WorkProgress progress;
     if (g_working) {
@@ -91,7 +123,7 @@ bool runInBackground(const std::function<void(WorkProgress &)> &work, WorkIndica
     // The indicator begins first, so that a Cancel as the work starts is seen by it.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (indicator)
-        indicator->begin(progress);
+        indicator->begin(progress, cancellable);
     std::thread worker([&] {
         try {
             work(progress);

@@ -1,6 +1,7 @@
 #include "converteraboutbox.h"
 #include "converterwindow.h"
 
+#include "backgroundwork.h"
 #include "conversion.h"
 #include "failingallocation.h"
 #include "scripteddialogs.h"
@@ -55,6 +56,8 @@ private slots:
     void convertOutOfMemoryKeepsGridAndTarget_data();
     void convertOutOfMemoryKeepsGridAndTarget();
     void menusAndCommands();
+    void cancelledOpenKeepsTheGrid();
+    void closingWaitsForTheConversion();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -128,6 +131,42 @@ QStringList ConverterWindowTest::linesOf(const QString &file) const
     if (!lines)
         qWarning("%s", qPrintable(error));
     return lines.value_or(QStringList());
+}
+
+// The work runs beside the window; the user cancels as soon as it shows.
+void ConverterWindowTest::cancelledOpenKeepsTheGrid()
+{
+    open(path("small.tsdb"), QStringLiteral("TARVELO system data base (*.tsdb)"));
+    QCOMPARE(grid().cell(0, 0), QStringLiteral("X"));
+    auto *indicator = m_window->findChild<WorkIndicator *>(QStringLiteral("WorkIndicator"));
+    bool sawWork = false;
+    const QMetaObject::Connection cancelling = connect(indicator, &WorkIndicator::workStarted, this, [&] {
+        sawWork = true;
+        QVERIFY(!action("SaveAction")->isEnabled());
+        indicator->cancel();
+    });
+    open(path("a1b3.xlsx"), QStringLiteral("Excel files (*.xls *.xlsx)"));
+    disconnect(cancelling);
+    QVERIFY(sawWork);
+    QVERIFY(m_dialogs->errors.isEmpty());
+    QCOMPARE(grid().cell(0, 0), QStringLiteral("X"));
+    QVERIFY(m_window->dataLoaded());
+    QVERIFY(action("SaveAction")->isEnabled());
+}
+
+void ConverterWindowTest::closingWaitsForTheConversion()
+{
+    open(path("small.tsdb"), QStringLiteral("TARVELO system data base (*.tsdb)"));
+    saveAs(path("copy"), QStringLiteral("TARVELO system data base (*.tsdb)"));
+    m_window->show();
+    auto *indicator = m_window->findChild<WorkIndicator *>(QStringLiteral("WorkIndicator"));
+    const QMetaObject::Connection closing = connect(indicator, &WorkIndicator::workStarted, this,
+                                                    [&] { QVERIFY(!m_window->close()); });
+    action("ConvertAction")->trigger();
+    disconnect(closing);
+    // The conversion was not cut short: it is written and reported, then the window closes.
+    QCOMPARE(linesOf(path("copy.tsdb")), (QStringList{"1", "2", "X", "7"}));
+    QTRY_VERIFY(!m_window->isVisible());
 }
 
 void ConverterWindowTest::startState()
