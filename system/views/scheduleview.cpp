@@ -313,8 +313,14 @@ void ScheduleView::consGraphClick()
         // last column's arrays are reused, and the next build reuses these.
         SmoothedColumn built = std::move(m_state.Column);
         const Table &table = m_context.table();
-        const bool done = m_context.runWork(
-            [&](WorkProgress &progress) { smoothColumn(table, column, request, built, &progress); });
+        // A graph drawn at once gets its points beside the window too.
+        const bool atOnce = !m_CheckBox1->isChecked();
+        QVector<QCPGraphData> points;
+        const bool done = m_context.runWork([&](WorkProgress &progress) {
+            smoothColumn(table, column, request, built, &progress);
+            if (atOnce && built.ok())
+                points = scaledPoints(built.curve(), 0, built.pointCount(), keyDivisorOf(built), scaleOf(built));
+        });
         if (!done) {
             endConstruction();
             return;
@@ -342,7 +348,7 @@ void ScheduleView::consGraphClick()
         m_state.LastDerivative = request.derivative;
         m_state.LastParameters = request.parameters;
 
-        graph(name);
+        graph(name, std::move(points));
         m_animationLogged = false;
         if (m_state.DataLoaded) {
             m_state.ProjectLog << scheduleRecordLines({column, scheduleRecordCode(request.smoothing),
@@ -357,14 +363,26 @@ void ScheduleView::consGraphClick()
     }
 }
 
+double ScheduleView::keyDivisorOf(const SmoothedColumn &curve)
+{
+    // Spline point p is drawn at p / SplinePointCount: from 0 to one sub-step
+    // short of 1; the points of a column reach 1 with their last.
+    const size_t count = curve.pointCount();
+    return curve.isSpline() ? double(count) : double(count - 1);
+}
+
+CurveScale ScheduleView::scaleOf(const SmoothedColumn &curve)
+{
+    return {CurveScale::Kind::ByMagnitude, curve.curveExtremes().maxAbs, 0.0, 0.0};
+}
+
 void ScheduleView::drawPoints(size_t from, size_t to)
 {
     const SmoothedColumn &curve = m_state.Column;
-    const CurveScale scale{CurveScale::Kind::ByMagnitude, curve.curveExtremes().maxAbs, 0.0, 0.0};
-    m_series[size_t(m_state.SeriesSlot)]->appendPoints(scaledPoints(curve.curve(), from, to, m_keyDivisor, scale));
+    m_series[size_t(m_state.SeriesSlot)]->appendPoints(scaledPoints(curve.curve(), from, to, m_keyDivisor, scaleOf(curve)));
 }
 
-void ScheduleView::graph(const QString &columnName)
+void ScheduleView::graph(const QString &columnName, QVector<QCPGraphData> points)
 {
     const SmoothedColumn &curve = m_state.Column;
     QString title = columnName;
@@ -380,9 +398,7 @@ void ScheduleView::graph(const QString &columnName)
     series->setName(title);
     series->clearPoints();
     const size_t count = curve.pointCount();
-    // Spline point p is drawn at p / SplinePointCount: from 0 to one sub-step
-    // short of 1; the points of a column reach 1 with their last.
-    m_keyDivisor = curve.isSpline() ? double(count) : double(count - 1);
+    m_keyDivisor = keyDivisorOf(curve);
     m_legend->setGraph(m_state.SeriesSlot,
                        curve.request.smoothing == Smoothing::Lsm ? m_legend->lsmEntry(title, m_smoothing->degree()) : title,
                        GraphUnits::byMagnitude(curve.curveExtremes().maxAbs, m_keyDivisor, curve.isSpline()));
@@ -408,7 +424,7 @@ void ScheduleView::graph(const QString &columnName)
         return;
     }
 
-    drawPoints(0, count);
+    series->appendPoints(std::move(points));
     m_chart->replot(QCustomPlot::rpQueuedReplot);
     endConstruction();
     graphAdded();
@@ -478,6 +494,7 @@ void ScheduleView::UndoActionExecute()
     --m_state.SeriesSlot;
     clearSlot(m_state.SeriesSlot);
     removeLastLogRecord();
+    m_state.Column = SmoothedColumn(); // the memory goes back with the graph
     m_consGraph->setEnabled(true);
     if (m_state.SeriesSlot == 0) {
         m_context.actions.UndoAction->setEnabled(false);
@@ -523,6 +540,7 @@ void ScheduleView::ClearActionExecute()
     for (int slot = m_state.SeriesSlot; slot >= 1; --slot)
         clearSlot(slot - 1);
     m_state.SeriesSlot = 0;
+    m_state.Column = SmoothedColumn(); // the memory goes back with the graphs
     m_consGraph->setEnabled(true);
     MainActions &a = m_context.actions;
     a.ClearAction->setEnabled(false);

@@ -1,5 +1,6 @@
 #pragma once
 #include "graphview.h"
+#include "scaledpoints.h"
 #include "projectfile.h"
 #include "viewcontext.h"
 
@@ -39,6 +40,7 @@ public:
     void layoutForTab(QSize tab) override;
     void abortAnimation() override;
     QList<QCustomPlot *> pageCharts() const override { return {m_chart}; }
+    std::vector<ExportColumn> shownCurves() const override;
 
     void consGraphClick();
     // One tick of the animation: a point, or a spline interval.
@@ -74,7 +76,12 @@ private:
     void endConstruction();
     // What a graph added to the chart makes available.
     void graphAdded();
-    void graph(const QString &columnName);
+    // Shows the constructed curve in the next slot: the points given (drawn
+    // beside the window) at once, or animated from none.
+    void graph(const QString &columnName, QVector<QCPGraphData> points);
+    // Where point i of a curve is drawn (i / keyDivisorOf), and how its values are scaled.
+    static double keyDivisorOf(const SmoothedColumn &curve);
+    static CurveScale scaleOf(const SmoothedColumn &curve);
     void drawPoints(size_t from, size_t to);
     void clearSlot(int slot);
     void removeLastLogRecord();
