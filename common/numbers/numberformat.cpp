@@ -14,12 +14,17 @@ namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// A decimal exponent beyond every double's, where the scan stops counting.
+constexpr long kFarExponent = 1000000000;
+
 // Scans the number grammar. On success copies the number with a decimal point
 // into ascii (for std::from_chars) and returns its length; returns -1 when the
 // text is not a number. Without Copy it only checks: the loaders test every
-// line of a file, so that form must cost no more than the scan itself.
+// line of a file, so that form must cost no more than the scan itself. It then
+// also gives the decimal exponent of the first significant digit (-kFarExponent
+// for zero), which tells a number beyond the double range from one within it.
 template<bool Copy>
-long scan(std::string_view text, char *ascii, size_t capacity)
+long scan(std::string_view text, char *ascii, size_t capacity, long *magnitude = nullptr)
 {
     size_t i = 0;
     const size_t n = text.size();
@@ -50,10 +55,20 @@ long scan(std::string_view text, char *ascii, size_t capacity)
     }
     size_t digits = 0;
     bool comma = false;
+    long wholeDigits = 0;     // digits before the comma from the first that is not 0
+    long fractionZeros = 0;   // zeros after the comma before the first other digit
+    bool significant = false; // a digit that is not 0 was seen
     for (; i < end; ++i) {
         const char c = text[i];
         if (isDigit(c)) {
             ++digits;
+            if constexpr (!Copy) {
+                significant = significant || c != '0';
+                if (!comma)
+                    wholeDigits += significant;
+                else if (!significant)
+                    ++fractionZeros;
+            }
             if (!put(c))
                 return -1;
         } else if (c == ',' && !comma) {
@@ -66,11 +81,14 @@ long scan(std::string_view text, char *ascii, size_t capacity)
     }
     if (digits == 0)
         return -1;
+    long exponent = 0;
+    bool negativeExponent = false;
     if (i < end && (text[i] == 'E' || text[i] == 'e')) {
         if (!put('e'))
             return -1;
         ++i;
         if (i < end && (text[i] == '+' || text[i] == '-')) {
+            negativeExponent = text[i] == '-';
             if (!put(text[i]))
                 return -1;
             ++i;
@@ -78,13 +96,21 @@ long scan(std::string_view text, char *ascii, size_t capacity)
         size_t expDigits = 0;
         for (; i < end && isDigit(text[i]); ++i) {
             ++expDigits;
+            if constexpr (!Copy)
+                exponent = std::min(exponent * 10 + (text[i] - '0'), kFarExponent);
             if (!put(text[i]))
                 return -1;
         }
         if (expDigits == 0)
             return -1;
     }
-    return i == end ? long(out) : -1;
+    if (i != end)
+        return -1;
+    if (magnitude) {
+        const long first = wholeDigits > 0 ? wholeDigits - 1 : -(fractionZeros + 1);
+        *magnitude = significant ? first + (negativeExponent ? -exponent : exponent) : -kFarExponent;
+    }
+    return long(out);
 }
 
 // The value of a plain "-123,45" of at most 15 digits, or nothing for any
@@ -127,7 +153,15 @@ std::optional<double> parsePlainShort(std::string_view text)
 
 bool detail::isNumberInFull(std::string_view text)
 {
-    return scan<false>(text, nullptr, 0) >= 0;
+    // The largest double is 1,797...E308: a first digit at 10^308 needs the
+    // full parse to tell, any other place tells by itself.
+    constexpr long kLargestMagnitude = 308;
+    long magnitude = 0;
+    if (scan<false>(text, nullptr, 0, &magnitude) < 0)
+        return false;
+    if (magnitude != kLargestMagnitude)
+        return magnitude < kLargestMagnitude;
+    return parse(text).has_value();
 }
 
 std::optional<double> parse(std::string_view text)
@@ -153,24 +187,17 @@ std::optional<double> parse(std::string_view text)
     if (ptr != buffer + length)
         return std::nullopt;
     if (ec == std::errc::result_out_of_range) {
-        // from_chars leaves the value alone on overflow and underflow; the
-        // parser answers as a strtod would: infinity or zero, keeping the sign.
-        // The decimal exponent of the first significant digit tells them
-        // apart: a long run of digits overflows without any exponent part.
-        const bool negative = buffer[0] == '-';
-        const char *begin = buffer;
-        const char *end = buffer + length;
-        const char *e = static_cast<const char *>(std::memchr(buffer, 'e', size_t(length)));
-        long long magnitude = 0;
-        if (e)
-            std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), end, magnitude);
-        const char *mantissaEnd = e ? e : end;
-        const char *point = std::find(begin, mantissaEnd, '.');
-        const char *first = std::find_if(begin, mantissaEnd, [](char c) { return c >= '1' && c <= '9'; });
-        magnitude += first < point ? point - first - 1 : point - first;
-        value = magnitude >= 0 ? HUGE_VAL : 0.0;
-        if (negative)
-            value = -value;
+        // from_chars leaves the value alone on overflow and underflow. A text
+        // beyond the largest double is not a number (an infinity is never
+        // read in); one below the smallest reads as zero, keeping the sign,
+        // its nearest double. The decimal exponent of the first significant
+        // digit tells them apart: a long run of digits overflows without any
+        // exponent part.
+        long magnitude = 0;
+        scan<false>(text, nullptr, 0, &magnitude);
+        if (magnitude >= 0)
+            return std::nullopt;
+        value = buffer[0] == '-' ? -0.0 : 0.0;
     }
     return value;
 }

@@ -197,6 +197,13 @@ int formatTo(char *out, double value)
     Rounded rounded;
     if (magnitude < std::numeric_limits<double>::min() || !roundExactly(magnitude, &rounded))
         rounded = roundThroughText(magnitude);
+    // The 15 digits of the few largest doubles round up past the largest
+    // one: 1,79769313486232E308 would read as beyond the range, so they are
+    // written as the largest text below it, which reads back as a double.
+    if (rounded.exponent == 308 && std::memcmp(&rounded.digits, "179769313486232", kDigits) >= 0) {
+        std::memcpy(&rounded.digits, "179769313486231", kDigits);
+        rounded.count = kDigits;
+    }
     const Uint128 digits = rounded.digits;
     const int count = rounded.count;
     const int exponent = rounded.exponent;

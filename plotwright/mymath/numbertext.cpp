@@ -18,8 +18,10 @@ Rounded15 detail::roundThroughText(double v)
     int exponent = 0;
     std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), end, exponent);
     double value = 0.0;
+    // Beyond the largest double the formatter writes 1,79769313486231E308
+    // instead; below the smallest, parse reads zero.
     if (std::from_chars(text, end, value).ec == std::errc::result_out_of_range)
-        value = std::copysign(exponent > 0 ? HUGE_VAL : 0.0, v);   // as numberformat::parse reads it
+        value = std::copysign(exponent > 0 ? 1.79769313486231e308 : 0.0, v);
     return {value, exponent};
 }
 

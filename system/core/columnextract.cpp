@@ -21,6 +21,15 @@ QString shownCell(std::string_view text)
     return shown;
 }
 
+// Where a cell is, after the parser's message: the column's number and name
+// and the row, both counted from 1 as a sheet counts them (the names are row 1).
+QString cellPlace(const Table &table, size_t column, size_t row)
+{
+    // One arg() for all three, so that a name holding "%3" stays as it is.
+    return QStringLiteral("Column %1 \"%2\", row %3 (the names being row 1).")
+        .arg(QString::number(column + 1), shownCell(table.cellUtf8(column, 0)), QString::number(row + 1));
+}
+
 } // namespace
 
 QString noNumberInColumnMessage()
@@ -64,7 +73,8 @@ void CM(const Table &table, std::ptrdiff_t column, ColumnExtraction &result)
         value = numberformat::parse(cellText);
         if (!value) {
             result.status = ColumnExtraction::Status::NotANumber;
-            result.message = numberformat::invalidNumberMessage(shownCell(cellText));
+            result.message = numberformat::invalidNumberMessage(shownCell(cellText)) + QLatin1Char('\n')
+                           + cellPlace(table, c, row);
             result.samples.clear();
             return;
         }

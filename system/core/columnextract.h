@@ -22,7 +22,9 @@ struct ColumnExtraction
     Status status = Status::NoColumn;
     std::vector<double> samples; // values of rows 1 ... up to the first empty cell
     double maxAbs = 0.0;         // Maxa of samples; 0 unless status is Ok
-    QString message;             // the text to show for NoNumbers and NotANumber
+    QString message;             // the text to show for NoNumbers and NotANumber; for
+                                 // NotANumber the parser's message, then on a line of
+                                 // its own the column's number and name and the row
 };
 
 // column: the 0-based grid column (a list's index, so -1 for no selection).

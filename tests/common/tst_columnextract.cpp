@@ -44,12 +44,23 @@ void ColumnExtractTest::extract_data()
         << QStringList{"U"} << 1 << Status::NoNumbers << Samples{} << 0.0 << none;
     QTest::newRow("declared column without cells: no number")
         << QStringList{} << 2 << Status::NoNumbers << Samples{} << 0.0 << none;
-    QTest::newRow("non-number cell names its text")
+    QTest::newRow("non-number cell names its text and place")
         << QStringList{"U", "1", "n/a", "2"} << 1 << Status::NotANumber << Samples{} << 0.0
-        << "'n/a' is not a valid floating point value";
+        << "'n/a' is not a valid floating point value\nColumn 2 \"U\", row 3 (the names being row 1).";
     QTest::newRow("message shows the cleaned text")
         << QStringList{"U", " 1.2.3 "} << 1 << Status::NotANumber << Samples{} << 0.0
-        << "'1,2,3' is not a valid floating point value";
+        << "'1,2,3' is not a valid floating point value\nColumn 2 \"U\", row 2 (the names being row 1).";
+    QTest::newRow("number beyond the double range is no number")
+        << QStringList{"U", "1", "1e999"} << 1 << Status::NotANumber << Samples{} << 0.0
+        << "'1e999' is not a valid floating point value\nColumn 2 \"U\", row 3 (the names being row 1).";
+    QTest::newRow("negative number beyond the range, after the clean-up")
+        << QStringList{"U", "-1.8E308"} << 1 << Status::NotANumber << Samples{} << 0.0
+        << "'-1,8E308' is not a valid floating point value\nColumn 2 \"U\", row 2 (the names being row 1).";
+    QTest::newRow("name holding a place marker")
+        << QStringList{"%3 U", "x"} << 1 << Status::NotANumber << Samples{} << 0.0
+        << "'x' is not a valid floating point value\nColumn 2 \"%3 U\", row 2 (the names being row 1).";
+    QTest::newRow("number below the smallest double reads as zero")
+        << QStringList{"U", "1E-400", "2"} << 1 << Status::Ok << Samples{0, 2} << 2.0 << "";
     QTest::newRow("no selection reads nothing")
         << QStringList{"U", "1"} << -1 << Status::NoColumn << Samples{} << 0.0 << "";
     QTest::newRow("column past the table reads nothing")

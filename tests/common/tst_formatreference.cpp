@@ -12,7 +12,8 @@
 #include <string>
 
 // formatTo against the formatter it replaced, over many millions of values:
-// not one character may differ.
+// not one character may differ. The reference has the formatter's one later
+// rule: the few doubles next to the largest are written as 1,79769313486231E308.
 
 namespace {
 
@@ -50,6 +51,12 @@ int referenceFormatTo(char *out, double value)
     }
     int exponent = 0;
     std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), result.ptr, exponent);
+    // Above the largest double's 15 digits (the text would read as beyond the
+    // range) the largest text below it is written.
+    if (exponent == 308 && std::memcmp(digits, "179769313486232", 15) >= 0) {
+        std::memcpy(digits, "179769313486231", 15);
+        digitCount = 15;
+    }
     while (digitCount > 1 && digits[digitCount - 1] == '0')
         --digitCount;
 

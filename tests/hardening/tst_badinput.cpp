@@ -86,7 +86,8 @@ void BadInputTest::batchLines_data()
     // The window's message for a cell: the cell's text, shortened when long.
     exportRow("text: cell that is no number", "not_a_number.txt", 1, "'3,,5' is not a valid floating point value");
     exportRow("text: line of 10 MB", "line_of_10_MB.txt", 1, "xxx...' is not a valid floating point value");
-    exportRow("text: number of 10 MB digits", "number_of_10_MB.txt", 0, "");
+    // Beyond the double range: not a number, no infinity.
+    exportRow("text: number of 10 MB digits", "number_of_10_MB.txt", 1, "777...' is not a valid floating point value");
     exportRow("workbook: text named .xlsx", "text_named.xlsx", 1, "is not an .xlsx, .ods or .xls workbook");
     exportRow("workbook: binary named .xls", "binary.xls", 1, "is not an .xlsx, .ods or .xls workbook");
     exportRow("workbook: zip bomb", "zip_bomb.xlsx", 1, "unpack to more than");

@@ -243,7 +243,8 @@ void FiveSchedulesViewTest::failuresLeaveEverythingUsable()
     text.window->FormCreate({text.write(QStringLiteral("u.txt"), "U\r\n1\r\nn/a\r\n")});
     text.pick({1});
     text.construct();
-    QCOMPARE(text.dialogs.errors, QStringList{"'n/a' is not a valid floating point value"});
+    QCOMPARE(text.dialogs.errors,
+             QStringList{"'n/a' is not a valid floating point value\nColumn 1 \"U\", row 3 (the names being row 1)."});
     QVERIFY(!text.view().isAnimating());
     QVERIFY(text.everythingUsable());
 }

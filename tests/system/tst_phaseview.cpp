@@ -263,9 +263,9 @@ void PhaseViewTest::failuresLeaveEverythingUsable_data()
     QTest::addColumn<QString>("error");
     QTest::newRow("no number") << QStringList{"U", ""} << false << false << "There is no number in column!" << "";
     QTest::newRow("not a number") << QStringList{"U", "1", "2", "n/a"} << false << false << ""
-                                  << "'n/a' is not a valid floating point value";
+                                  << "'n/a' is not a valid floating point value\nColumn 1 \"U\", row 4 (the names being row 1).";
     QTest::newRow("not a number, animated") << QStringList{"U", "1", "n/a"} << true << true << ""
-                                            << "'n/a' is not a valid floating point value";
+                                            << "'n/a' is not a valid floating point value\nColumn 1 \"U\", row 3 (the names being row 1).";
     QTest::newRow("one sample spline") << QStringList{"U", "5"} << true << true
                                        << "Too few numbers in column for a spline!" << "";
     QTest::newRow("degree too high") << QStringList{"U", "1", "2", "3"} << false << false

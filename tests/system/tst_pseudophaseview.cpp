@@ -256,7 +256,8 @@ void PseudoPhaseViewTest::typedTextNamingNoColumnBuildsNothing()
     // A cell that is not a number: the parser's error, and everything usable again.
     PseudoFixture f(QStringList{"A", "1", "2", "n/a"});
     f.construct();
-    QCOMPARE(f.dialogs.errors, QStringList{"'n/a' is not a valid floating point value"});
+    QCOMPARE(f.dialogs.errors,
+             QStringList{"'n/a' is not a valid floating point value\nColumn 1 \"A\", row 4 (the names being row 1)."});
     QVERIFY(!f.window->state().PseudoBuilt);
     QVERIFY(f.everythingUsable());
 }

@@ -272,7 +272,7 @@ void ScheduleViewTest::failuresLeaveControlsUsable_data()
     QTest::addColumn<QString>("error");
     QTest::newRow("no number") << QStringList{"U", ""} << "RadioButton1" << "There is no number in column!" << "";
     QTest::newRow("not a number") << QStringList{"U", "1", "2", "n/a"} << "RadioButton1" << ""
-                                  << "'n/a' is not a valid floating point value";
+                                  << "'n/a' is not a valid floating point value\nColumn 1 \"U\", row 4 (the names being row 1).";
     QTest::newRow("one sample raw") << QStringList{"U", "5"} << "RadioButton3" << "Too few numbers in column!" << "";
     QTest::newRow("one sample lsm") << QStringList{"U", "5"} << "RadioButton1"
                                     << "Too few numbers in column for this degree!" << "";
