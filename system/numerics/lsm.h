@@ -28,7 +28,10 @@ struct LsmResult
 
 // Fits the polynomial of the given degree to the samples. A degree that is
 // not below the number of samples (the one-sample column included) has no
-// fit and gives tooFewForDegreeMessage().
+// fit and gives tooFewForDegreeMessage(). Huge and tiny columns are fitted
+// scaled (samplescale.h), so every result within the double range is
+// computed; one beyond it (a fitted value, slope or coefficient) gives
+// overflowMessage(), "Floating point overflow".
 LsmResult mnk(std::span<const double> samples, size_t degree);
 
 // The same into an existing result, replacing all it held. Its arrays keep

@@ -1,6 +1,7 @@
 #include "spline.h"
 
 #include "resultarray.h"
+#include "samplescale.h"
 #include "tvl.h"
 
 #include <algorithm>
@@ -143,8 +144,7 @@ void sampleSpline(SplineResult &result)
 
 void spline(std::span<const double> samples, SplineResult &result)
 {
-    result.error.clear();
-    if (samples.size() < 2) {
+    const auto fail = [&](const QString &message) {
         result.SplineConst.clear();
         result.Coeffs.clear();
         result.SplineQuadratic.clear();
@@ -154,11 +154,20 @@ void spline(std::span<const double> samples, SplineResult &result)
         result.SplineDerivative.clear();
         result.SplineMaxAbs = 0.0;
         result.SplineDerivMaxAbs = 0.0;
-        result.error = tooFewForSplineMessage();
-        return;
-    }
-    SetSystem3D(samples, result);
+        result.error = message;
+    };
+    result.error.clear();
+    if (samples.size() < 2)
+        return fail(tooFewForSplineMessage());
+    const SampleScale scale(samples);
+    SetSystem3D(scale.samples(), result);
     sampleSpline(result);
+    const bool finite = scale.restore(result.SplineConst) && scale.restore(result.Coeffs)
+                     && scale.restore(result.SplineQuadratic) && scale.restore(result.SplineCubic)
+                     && scale.restore(result.SplineValues) && scale.restore(result.SplineDerivative)
+                     && scale.restore(result.SplineMaxAbs) && scale.restore(result.SplineDerivMaxAbs);
+    if (!finite)
+        fail(overflowMessage());
 }
 
 SplineResult spline(std::span<const double> samples)

@@ -39,7 +39,10 @@ struct SplineResult
 };
 
 // Builds the spline and samples it. Two samples give the straight line between
-// them; fewer give tooFewForSplineMessage() and no point.
+// them; fewer give tooFewForSplineMessage() and no point. Huge and tiny
+// columns are computed scaled (samplescale.h), so every result within the
+// double range is computed; one beyond it (a point, a slope or a coefficient)
+// gives overflowMessage(), "Floating point overflow", and no point.
 SplineResult spline(std::span<const double> samples);
 
 // The same into an existing result, replacing all it held. Its arrays keep

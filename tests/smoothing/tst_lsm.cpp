@@ -4,6 +4,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -59,6 +60,8 @@ private slots:
     void refilledResultEqualsFreshOne();
     void millionSamplesMatchReference_data();
     void millionSamplesMatchReference();
+    void columnsNearTheDoubleRange_data();
+    void columnsNearTheDoubleRange();
 };
 
 void LsmTest::smallColumns_data()
@@ -254,6 +257,66 @@ void LsmTest::millionSamplesMatchReference()
     const double slopeError = relativeError(fit.LsmDerivative, slopes);
     QVERIFY2(valueError < 1e-9, qPrintable(QStringLiteral("values off by %1").arg(valueError)));
     QVERIFY2(slopeError < 1e-9, qPrintable(QStringLiteral("derivative off by %1").arg(slopeError)));
+}
+
+void LsmTest::columnsNearTheDoubleRange_data()
+{
+    QTest::addColumn<Doubles>("samples");
+    QTest::addColumn<int>("degree");
+    QTest::addColumn<Doubles>("coeffs"); // all three empty: the fit overflows
+    QTest::addColumn<Doubles>("values");
+    QTest::addColumn<Doubles>("derivative");
+    QTest::addColumn<double>("slopeTolerance"); // relative to the slopes' own size
+
+    // y = 1,5 (-1)^k E308: the least-squares parabola is (81/70 - 12/7 k + 3/7 k^2) E308
+    // (exact fractions; numpy.polyfit of y / 1E308 times 1E308 gives the same
+    // 1,157...E308 / -1,285...E307 / -5,571...E307), though the sums of the
+    // samples' squares and products lie far beyond the double range.
+    constexpr double E = 1e308;
+    QTest::newRow("parabola of +-1,5E308")
+        << Doubles{1.5 * E, -1.5 * E, 1.5 * E, -1.5 * E, 1.5 * E} << 2
+        << Doubles{81.0 / 70 * E, -12.0 / 7 * E, 3.0 / 7 * E}
+        << Doubles{81.0 / 70 * E, -9.0 / 70 * E, -39.0 / 70 * E, -9.0 / 70 * E, 81.0 / 70 * E}
+        << Doubles{-12.0 / 7 * E, -6.0 / 7 * E, 0, 6.0 / 7 * E, 12.0 / 7 * E} << 1e-13;
+    Doubles line(100000);
+    for (size_t k = 0; k < line.size(); ++k)
+        line[k] = 1.7 * E - double(k) * 1e303;
+    // Its slope is 1E-5 of its values, which the fit's rounding is relative to.
+    QTest::newRow("line from 1,7E308, degree 7")
+        << line << 7 << Doubles{1.7 * E, -1e303, 0, 0, 0, 0, 0, 0} << line << Doubles(line.size(), -1e303) << 1e-9;
+    QTest::newRow("subnormal line, degree 1")
+        << Doubles{1e-320, 2e-320, 3e-320, 4e-320} << 1 << Doubles{1e-320, 1e-320}
+        << Doubles{1e-320, 2e-320, 3e-320, 4e-320} << Doubles{1e-320, 1e-320, 1e-320, 1e-320} << 1e-13;
+    // The line of M, M, -M, -M (M the largest double) starts at 1,2 M.
+    const double M = std::numeric_limits<double>::max();
+    QTest::newRow("fitted line beyond the range")
+        << Doubles{M, M, -M, -M} << 1 << Doubles() << Doubles() << Doubles() << 0.0;
+}
+
+void LsmTest::columnsNearTheDoubleRange()
+{
+    QFETCH(Doubles, samples);
+    QFETCH(int, degree);
+    QFETCH(Doubles, coeffs);
+    QFETCH(Doubles, values);
+    QFETCH(Doubles, derivative);
+    QFETCH(double, slopeTolerance);
+
+    const LsmResult fit = mnk(samples, size_t(degree));
+    if (values.empty()) {
+        QCOMPARE(fit.error, QStringLiteral("Floating point overflow"));
+        QVERIFY(fit.LsmValues.empty() && fit.LsmDerivative.empty() && fit.Coeffs.empty());
+        QCOMPARE(fit.LsmMaxAbs, 0.0);
+        return;
+    }
+    QVERIFY2(fit.ok(), qPrintable(fit.error));
+    // Judged against each curve's own size, as the charts scale it.
+    QVERIFY2(relativeError(fit.LsmValues, values) < 1e-13, qPrintable(listText(fit.LsmValues)));
+    QVERIFY2(relativeError(fit.LsmDerivative, derivative) < slopeTolerance, qPrintable(listText(fit.LsmDerivative)));
+    QVERIFY2(relativeError(fit.Coeffs, coeffs) < 1e-13, qPrintable(listText(fit.Coeffs)));
+    const double largest = *std::max_element(values.begin(), values.end(),
+                                             [](double a, double b) { return std::fabs(a) < std::fabs(b); });
+    QVERIFY(std::fabs(fit.LsmMaxAbs - std::fabs(largest)) <= 1e-13 * std::fabs(largest));
 }
 
 QTEST_APPLESS_MAIN(LsmTest)

@@ -47,6 +47,8 @@ private slots:
     void tridiagonalSolver();
     void refilledResultEqualsFreshOne();
     void millionSamplesGiveFiftyMillionPoints();
+    void columnsNearTheDoubleRange();
+    void resultsBeyondTheRangeOverflow();
 };
 
 // Worked by hand: S(x) = 1.5 x - 0.5 x^3 on the first interval.
@@ -231,6 +233,41 @@ void SplineTest::millionSamplesGiveFiftyMillionPoints()
     for (const size_t i : {size_t(1), size_t(65536), size_t(500000), size_t(999999)})
         QCOMPARE(s.SplineValues[50 * i - 1], samples[i]);
     QCOMPARE(curvature(s, 999999, 0), 0.0);
+}
+
+// Twice 1E308 lies beyond the double range, which the second differences of
+// these samples reach; the spline itself does not.
+void SplineTest::columnsNearTheDoubleRange()
+{
+    constexpr double E = 1e308;
+    const SplineResult s = spline(Doubles{0, E, 0});
+    QVERIFY2(s.ok(), qPrintable(s.error));
+    QCOMPARE(s.SplinePointCount, size_t(100));
+    QVERIFY(close(s.SplineValues[0] / E, 0.029996, 1));
+    QCOMPARE(s.SplineValues[49], E);
+    QCOMPARE(s.SplineValues[99], 0.0);
+    QVERIFY(close(s.SplineDerivative[0] / E, 1.4994, 1));
+    QVERIFY(close(s.SplineDerivative[99] / E, -1.5, 1));
+    QCOMPARE(s.SplineMaxAbs, E);
+    QVERIFY(close(s.SplineDerivMaxAbs / E, 1.5, 1));
+
+    const SplineResult flat = spline(Doubles(1000, 1.7 * E));
+    QVERIFY2(flat.ok(), qPrintable(flat.error));
+    QCOMPARE(flat.SplineMaxAbs, 1.7 * E);
+    QCOMPARE(flat.SplineDerivMaxAbs, 0.0);
+    QVERIFY(std::all_of(flat.SplineValues.begin(), flat.SplineValues.end(), [&](double v) { return v == 1.7 * E; }));
+}
+
+// +-1,5E308 in turn: the spline's values stay within the range, its slopes
+// (about 3 times a sample) do not. Nothing is drawn.
+void SplineTest::resultsBeyondTheRangeOverflow()
+{
+    constexpr double E = 1.5e308;
+    const SplineResult s = spline(Doubles{E, -E, E, -E, E});
+    QCOMPARE(s.error, QStringLiteral("Floating point overflow"));
+    QCOMPARE(s.SplinePointCount, size_t(0));
+    QVERIFY(s.SplineValues.empty() && s.SplineDerivative.empty() && s.SplineConst.empty());
+    QCOMPARE(s.SplineMaxAbs, 0.0);
 }
 
 QTEST_APPLESS_MAIN(SplineTest)
