@@ -41,7 +41,10 @@ CurvePlan planCurve(const RangeInput &input)
     const std::optional<double> from = readBox(input.from, &error);
     if (!from)
         return fail(PlanFailure::NotANumber, error);
-    plan.exchanged = *from > *to;
+    // The texts as the decimals typed: the comparisons and the grid are exact.
+    const Decimal toTyped = *Decimal::fromText(input.to);
+    const Decimal fromTyped = *Decimal::fromText(input.from);
+    plan.exchanged = compare(fromTyped, toTyped) > 0;
     plan.start = plan.exchanged ? *to : *from;
     plan.end = plan.exchanged ? *from : *to;
     const std::optional<double> step = readBox(input.step, &error);
@@ -49,14 +52,14 @@ CurvePlan planCurve(const RangeInput &input)
         return fail(PlanFailure::NotANumber, error);
     plan.step = *step;
 
-    // A step of 0 would divide by zero below.
-    const double interval = plan.end - plan.start;
-    if (!(plan.step > 0.0) || plan.step > interval)
+    const Decimal &start = plan.exchanged ? toTyped : fromTyped;
+    const Decimal &end = plan.exchanged ? fromTyped : toTyped;
+    const Decimal stepTyped = *Decimal::fromText(input.step);
+    const std::optional<size_t> steps = DecimalGrid::stepsWithin(start, end, stepTyped, kMaxCurvePoints);
+    if (!steps)
         return fail(PlanFailure::WrongStep, wrongStepMessage());
-    const double whole = std::floor(interval / plan.step * (1.0 + 1e-12));
-    if (!(whole < double(kMaxCurvePoints)))
-        return fail(PlanFailure::WrongStep, wrongStepMessage());
-    plan.pointCount = size_t(whole) + 1;
+    plan.pointCount = *steps + 1;
+    plan.grid = DecimalGrid(start, stepTyped);
     return plan;
 }
 
@@ -72,10 +75,7 @@ Curve buildCurve(const QString &formula, const CurvePlan &plan, const CurveProgr
 
     curve.x.resize(plan.pointCount);
     curve.y.resize(plan.pointCount);
-    // One rounding for i * step + start, as the extended precision of the
-    // original comes close to.
-    for (size_t i = 0; i < plan.pointCount; ++i)
-        curve.x[i] = std::fma(double(i), plan.step, plan.start);
+    plan.grid.fill(0, curve.x);
 
     constexpr size_t kChunk = 1 << 16;
     for (size_t done = 0; done < plan.pointCount;) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "decimalgrid.h"
+
 #include <QString>
 #include <functional>
 #include <vector>
@@ -27,6 +29,7 @@ struct CurvePlan {
     double end = 0.0;         // the larger bound
     double step = 0.0;        // > 0
     size_t pointCount = 0;    // points from start by step, the last at or just before end
+    DecimalGrid grid;         // the points' x values
     bool exchanged = false;   // the bounds were typed in reverse order (known once both are read)
     PlanFailure failure = PlanFailure::None;
     QString error;            // the conversion error, or wrongStepMessage()
@@ -36,9 +39,10 @@ struct CurvePlan {
 // Reads the bounds ("to" first, so a bad "to" is reported first) and the step
 // in the suite's number format. Fails with the conversion error, or with
 // wrongStepMessage() for a step that is not positive, exceeds the interval or
-// gives more than kMaxCurvePoints points. The point count is the integer part
-// of interval / step taken with a relative tolerance of 1e-12, so that 0 to
-// 0,3 by 0,1 ends on 0,3 although 0,3 / 0,1 is a hair below 3 in binary.
+// gives more than kMaxCurvePoints points. The grid is the decimal one typed
+// (decimalgrid.h): the point count is the whole steps in the interval, exact
+// (0 to 0,3 by 0,1 ends on 0,3), and point i lies at the double nearest to
+// start + i × step.
 CurvePlan planCurve(const RangeInput &input);
 
 struct Curve {
@@ -52,9 +56,10 @@ struct Curve {
 // false to stop (the curve then ends there, with no error).
 using CurveProgress = std::function<bool(size_t built, size_t total)>;
 
-// Evaluates the formula at start + i * step for every point. Stops at the
+// Evaluates the formula at every point of the plan's grid. Stops at the
 // first point that fails, with the evaluator's message ("Unbalanced
-// parentheses" before any point).
+// parentheses" before any point; "Floating point division by zero" for 1/x
+// at x = 0, which the grid from -1 by 0,1 holds exactly).
 Curve buildCurve(const QString &formula, const CurvePlan &plan, const CurveProgress &progress = {});
 
 } // namespace plotwright

@@ -151,6 +151,9 @@ void CreationPageTest::constructErrors_data()
     QTest::newRow("fails midway, points so far stay") << "1/x" << "-2" << "2" << "1" << QString()
                                                       << "Floating point division by zero" << 2;
     QTest::newRow("overflow") << "10^x" << "29" << "32" << "1" << QString() << "Floating point overflow" << 2;
+    // The 11th point of the decimal grid is 0 itself, not 5,55E-17.
+    QTest::newRow("1/x meets 0 on the grid typed") << "1/x" << "-1" << "1" << "0,1" << QString()
+                                                  << "Floating point division by zero" << 10;
 }
 
 void CreationPageTest::constructErrors()

@@ -4,6 +4,7 @@
 #include "database.h"
 
 #include <QProcess>
+#include <charconv>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -17,6 +18,9 @@ private slots:
     void plan_data();
     void plan();
     void buildStopsAtTheFirstFailure();
+    void gridIsTheDecimalOneTyped_data();
+    void gridIsTheDecimalOneTyped();
+    void batchSavesTheGridTyped();
     void savedFileOpensInTheMainProgram();
     void failedSaveKeepsTheOldFile();
     void batch_data();
@@ -44,6 +48,10 @@ void CurveBuilderTest::plan_data()
     QTest::newRow("step beyond the interval") << "0" << "1" << "2" << 0 << wrongStep;
     QTest::newRow("too many points") << "0" << "1" << "0,0000001" << 0 << wrongStep;
     QTest::newRow("most points") << "0" << "1" << "0,000000100000001" << 10000000 << QString();
+    QTest::newRow("bounds equal as doubles, not as typed")
+        << "0,1" << "0,10000000000000000002" << "0,00000000000000000001" << 3 << QString();
+    QTest::newRow("step a hair above a third of the interval")
+        << "0" << "0,3" << "0,10000000000000000001" << 3 << QString();
     QTest::newRow("dot is not a comma") << "0" << "1" << "0.5" << 0 << "'0.5' is not a valid floating point value";
     QTest::newRow("bad 'to' reported first") << "a" << "b" << "1" << 0 << "'b' is not a valid floating point value";
 }
@@ -72,6 +80,75 @@ void CurveBuilderTest::buildStopsAtTheFirstFailure()
     const Curve last = buildCurve("x", planCurve({"0", "1", "0,1"}));
     QVERIFY(last.complete());
     QCOMPARE(last.y.back(), 1.0);
+}
+
+void CurveBuilderTest::gridIsTheDecimalOneTyped_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QStringList>("expected"); // the decimals of every point, nearest doubles wanted
+
+    const auto tenths = [](int first, int last) {
+        QStringList texts;
+        for (int i = first; i <= last; ++i)
+            texts << QStringLiteral("%1e-1").arg(i);
+        return texts;
+    };
+    QTest::newRow("-1 to 1 by 0,1: the 11th is 0") << "-1" << "1" << "0,1" << tenths(-10, 10);
+    QTest::newRow("-10 to 10 by 0,1") << "-10" << "10" << "0,1" << tenths(-100, 100);
+    QTest::newRow("reverse bounds") << "1" << "-1" << "0,5" << QStringList{"-1", "-0.5", "0", "0.5", "1"};
+    QTest::newRow("exponents") << "-1E-3" << "2E-3" << "1,5e-3" << QStringList{"-1e-3", "0.5e-3", "2e-3"};
+    // More digits than a machine integer holds: worked out in decimal digits.
+    QTest::newRow("twenty digits") << "0,12345678901234567891" << "0,4" << "0,1"
+                                   << QStringList{"0.12345678901234567891", "0.22345678901234567891",
+                                                  "0.32345678901234567891"};
+    QTest::newRow("far apart powers of ten") << "1E300" << "1,0000000000000000000000000001E300" << "1E272"
+                                             << QStringList{"1e300", "1.0000000000000000000000000001e300"};
+    // Digits below 10^-1100 tell no double apart and are dropped.
+    QTest::newRow("start below every double") << "1E-2000" << "1" << "0,5" << QStringList{"0", "0.5", "1"};
+}
+
+void CurveBuilderTest::gridIsTheDecimalOneTyped()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, step);
+    QFETCH(QStringList, expected);
+
+    const CurvePlan plan = planCurve({from, to, step});
+    QVERIFY2(plan.ok(), qPrintable(plan.error));
+    QCOMPARE(plan.pointCount, size_t(expected.size()));
+    const Curve curve = buildCurve("x", plan);
+    QVERIFY2(curve.complete(), qPrintable(curve.error));
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        // from_chars rounds the decimal to its nearest double.
+        const std::string text = expected[i].toStdString();
+        double nearest = 0.0;
+        std::from_chars(text.data(), text.data() + text.size(), nearest);
+        QVERIFY2(curve.x[size_t(i)] == nearest,
+                 qPrintable(QStringLiteral("x%1 = %2, not %3").arg(i).arg(curve.x[size_t(i)], 0, 'g', 17)
+                                .arg(expected[i])));
+        QCOMPARE(curve.y[size_t(i)], nearest);
+    }
+}
+
+void CurveBuilderTest::batchSavesTheGridTyped()
+{
+    // Every value saved is the tenth typed: -10, -9,9, ..., -0,9, ..., 10.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("tenths.txt");
+    QString errors;
+    QTextStream stream(&errors);
+    QCOMPARE(runBatchCommand({"Plotwright", "--formula", "x", "--from", "-10", "--to", "10", "--step", "0,1",
+                              "--output", path}, stream), 0);
+    QStringList expected{"x"};
+    for (int i = -100; i <= 100; ++i)
+        expected << (i % 10 == 0 ? QString::number(i / 10)
+                                 : QStringLiteral("%1%2,%3").arg(i < 0 ? "-" : "").arg(std::abs(i) / 10).arg(std::abs(i) % 10));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromLatin1(file.readAll()).split("\r\n", Qt::SkipEmptyParts), expected);
 }
 
 void CurveBuilderTest::savedFileOpensInTheMainProgram()
@@ -125,6 +202,8 @@ void CurveBuilderTest::batch_data()
                                   << "'1.5' is not a valid floating point value\n" << QByteArray();
     QTest::newRow("evaluation error") << QStringList{"--formula", "log x", "--from", "0", "--to", "1", "--step", "1"}
                                       << 1 << "Floating point division by zero\n" << QByteArray();
+    QTest::newRow("1/x at the grid's 0") << QStringList{"--formula", "1/x", "--from", "-1", "--to", "1", "--step", "0,1"}
+                                        << 1 << "Floating point division by zero\n" << QByteArray();
     QTest::newRow("unbalanced") << QStringList{"--formula", "(x", "--from", "0", "--to", "1", "--step", "1"} << 1
                                 << "Unbalanced parentheses\n" << QByteArray();
     QTest::newRow("missing option") << QStringList{"--formula", "x", "--from", "0", "--to", "1"} << 1
