@@ -195,26 +195,79 @@ void Writer::addLine(const QString &line)
     addLine(std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 
+namespace {
+
+// The bytes a file of this UTF-8 text holds: the text itself when it is
+// ASCII, else Windows-1251 when every character fits, else UTF-8 with a mark.
+QByteArray encodedForFile(QByteArrayView utf8)
+{
+    // A U+FEFF that begins the text is text, not a byte-order mark to drop.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    const QString text = decoder(utf8);
+    QByteArray converted;
+    if (cp1251::canEncode(text))
+        converted = cp1251::encode(text);
+    // Windows-1251 bytes that also form valid UTF-8 ("Рџ" is the UTF-8 of
+    // "П") would be read back as UTF-8, so such a text keeps UTF-8 and a mark.
+    if (converted.isEmpty()
+        || isValidUtf8(reinterpret_cast<const unsigned char *>(converted.constData()), size_t(converted.size()))) {
+        converted = QByteArray("\xEF\xBB\xBF");
+        converted.append(utf8);
+    }
+    return converted;
+}
+
+} // namespace
+
 bool Writer::commit(const QString &path, QString *error) const
 {
-    QByteArrayView bytes(m_utf8.data(), qsizetype(m_utf8.size()));
-    QByteArray converted;
-    if (!m_ascii) {
-        // A U+FEFF that begins the text is text, not a byte-order mark to drop.
-        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-        const QString text = decoder(bytes);
-        if (cp1251::canEncode(text))
-            converted = cp1251::encode(text);
-        // Windows-1251 bytes that also form valid UTF-8 ("Рџ" is the UTF-8 of
-        // "П") would be read back as UTF-8, so such a text keeps UTF-8 and a mark.
-        if (converted.isEmpty()
-            || isValidUtf8(reinterpret_cast<const unsigned char *>(converted.constData()), size_t(converted.size()))) {
-            converted = QByteArray("\xEF\xBB\xBF");
-            converted.append(bytes);
-        }
-        bytes = converted;
+    const QByteArrayView bytes(m_utf8.data(), qsizetype(m_utf8.size()));
+    if (m_ascii)
+        return replaceFile(path, bytes, error);
+    return replaceFile(path, encodedForFile(bytes), error);
+}
+
+StreamWriter::StreamWriter(const QString &path)
+    : m_path(path)
+    , m_file(path)
+{
+}
+
+bool StreamWriter::fail(QString *error)
+{
+    if (error)
+        *error = cannotSaveMessage(m_path, m_file.errorString());
+    m_file.cancelWriting();
+    return false;
+}
+
+bool StreamWriter::open(std::string_view firstLine, QString *error)
+{
+    // Unbuffered, as replaceFile() writes: a write the disk refuses fails
+    // where it is made, not in commit().
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail(error);
+    QByteArray line(firstLine.data(), qsizetype(firstLine.size()));
+    line.append("\r\n");
+    const QByteArray bytes = isAscii(firstLine) ? line : encodedForFile(line);
+    return write(std::string_view(bytes.constData(), size_t(bytes.size())), error);
+}
+
+bool StreamWriter::write(std::string_view asciiLines, QString *error)
+{
+    if (m_file.write(asciiLines.data(), qint64(asciiLines.size())) != qint64(asciiLines.size()))
+        return fail(error);
+    return true;
+}
+
+bool StreamWriter::commit(QString *error)
+{
+    if (!m_file.commit()) {
+        if (error)
+            *error = cannotSaveMessage(m_path, m_file.errorString());
+        return false;
     }
-    return replaceFile(path, bytes, error);
+    return true;
 }
 
 bool writeLines(const QString &path, const QStringList &lines, QString *error)

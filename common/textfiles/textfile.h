@@ -1,4 +1,5 @@
 #pragma once
+#include "atomicfile.h"
 #include "cp1251.h"
 
 #include <QFile>
@@ -88,6 +89,29 @@ public:
 private:
     std::string m_utf8;
     bool m_ascii = true;
+};
+
+// A file too large to hold as one text, written as it is computed: its first
+// line, then lines of ASCII text (numbers), through an AtomicFile that
+// replaces the target at commit(). The bytes are those Writer would write for
+// the same lines: the encoding follows from the first line alone, since
+// ASCII reads the same in both.
+class StreamWriter
+{
+public:
+    explicit StreamWriter(const QString &path);
+    // Opens the temporary file and writes the first line (UTF-8).
+    bool open(std::string_view firstLine, QString *error);
+    // Lines of ASCII text, each with its CR LF already.
+    bool write(std::string_view asciiLines, QString *error);
+    // Replaces the target; nothing changes there unless this succeeds.
+    bool commit(QString *error);
+
+private:
+    bool fail(QString *error);
+
+    QString m_path;
+    AtomicFile m_file;
 };
 
 // Writes the lines as one file through Writer.

@@ -6,6 +6,7 @@
 #include "textfile.h"
 
 #include <QCommandLineParser>
+#include <omp.h>
 #include <cstdio>
 #include <span>
 #include <string_view>
@@ -14,7 +15,7 @@ namespace {
 
 const char kUsage[] = "Usage: TARVELO_system --export OUT.txt --column C "
                       "[--smoothing no|lsm|spline|savgol|sspline] [--degree D] "
-                      "[--window W --order P] [--lambda L|auto] [--derivative] IN";
+                      "[--window W --order P] [--lambda L|auto] [--derivative] [--threads N] IN";
 
 // Each later smoothing's own options, and the smoothing that reads them.
 struct OwnOption
@@ -68,19 +69,49 @@ std::optional<size_t> findColumn(const Table &table, const QString &column)
     return std::nullopt;
 }
 
+// The values' lines, formatted a block at a time on every core and written as
+// they are done, so that the text is never held whole (5·10^7 lines of a
+// spline would take 900 MB). The blocks are fixed, not one per thread: the
+// file is the same bytes for any number of threads.
 bool writeColumn(const QString &path, std::string_view name, std::span<const double> values,
                  QString *error)
 {
-    // A value in the general format with its line break rarely needs more
-    // than this; reserving it spares a copy of a text of hundreds of megabytes.
-    constexpr size_t kBytesPerLine = 24;
-    textfile::Writer writer;
-    writer.reserve(qsizetype(name.size() + 2 + values.size() * kBytesPerLine));
-    writer.addLine(name);
-    char text[numberformat::kMaxFormattedLength];
-    for (const double value : values)
-        writer.addLine(std::string_view(text, size_t(numberformat::formatTo(text, value))));
-    return writer.commit(path, error);
+    constexpr size_t kBlockValues = size_t(1) << 15;
+    constexpr size_t kBlocksAtOnce = 64;
+    // A value in the general format with its line break needs at most this.
+    constexpr size_t kBytesPerLine = size_t(numberformat::kMaxFormattedLength) + 2;
+
+    textfile::StreamWriter writer(path);
+    if (!writer.open(name, error))
+        return false;
+    // Each block's text is reserved whole beforehand, so that no allocation
+    // (which could throw) happens inside the parallel loop.
+    std::vector<std::string> blocks(kBlocksAtOnce);
+    for (std::string &block : blocks)
+        block.reserve(kBlockValues * kBytesPerLine);
+    for (size_t first = 0; first < values.size(); first += kBlockValues * kBlocksAtOnce) {
+        const size_t count = std::min(values.size() - first, kBlockValues * kBlocksAtOnce);
+        const std::ptrdiff_t blockCount = std::ptrdiff_t((count + kBlockValues - 1) / kBlockValues);
+#pragma omp parallel for schedule(static)
+        for (std::ptrdiff_t b = 0; b < blockCount; ++b) {
+            std::string &text = blocks[size_t(b)];
+            text.clear();
+            const size_t begin = first + size_t(b) * kBlockValues;
+            const size_t end = std::min(begin + kBlockValues, first + count);
+            char line[kBytesPerLine];
+            for (size_t i = begin; i < end; ++i) {
+                const int length = numberformat::formatTo(line, values[i]);
+                line[length] = '\r';
+                line[length + 1] = '\n';
+                text.append(line, size_t(length) + 2);
+            }
+        }
+        for (std::ptrdiff_t b = 0; b < blockCount; ++b) {
+            if (!writer.write(blocks[size_t(b)], error))
+                return false;
+        }
+    }
+    return writer.commit(error);
 }
 
 } // namespace
@@ -102,10 +133,12 @@ std::optional<BatchExportRequest> parseBatchExportArguments(const QStringList &a
     const QCommandLineOption lambdaOption(QStringLiteral("lambda"), QString(), QStringLiteral("L"),
                                           QStringLiteral("auto"));
     const QCommandLineOption derivativeOption(QStringLiteral("derivative"));
+    const QCommandLineOption threadsOption(QStringLiteral("threads"), QString(), QStringLiteral("N"),
+                                           QStringLiteral("0"));
 
     QCommandLineParser parser;
     parser.addOptions({exportOption, columnOption, smoothingOption, degreeOption, windowOption, orderOption,
-                       lambdaOption, derivativeOption});
+                       lambdaOption, derivativeOption, threadsOption});
     // The parser takes the program's name first.
     if (!parser.parse(QStringList(QStringLiteral("TARVELO_system")) + arguments)) {
         fail(error, parser.errorText());
@@ -198,6 +231,14 @@ std::optional<BatchExportRequest> parseBatchExportArguments(const QStringList &a
         return std::nullopt;
     }
 
+    const QString threads = parser.value(threadsOption);
+    bool threadsOk = false;
+    request.threads = isAllDigits(threads) ? threads.toInt(&threadsOk) : 0;
+    if (!threadsOk || (parser.isSet(threadsOption) && request.threads < 1)) {
+        fail(error, QStringLiteral("--threads is a whole number of threads from 1, not \"%1\".").arg(threads));
+        return std::nullopt;
+    }
+
     const QStringList inputs = parser.positionalArguments();
     if (inputs.isEmpty()) {
         fail(error, QStringLiteral("Name the file to read after the options."));
@@ -213,6 +254,8 @@ std::optional<BatchExportRequest> parseBatchExportArguments(const QStringList &a
 
 bool exportColumn(const BatchExportRequest &request, QString *error)
 {
+    if (request.threads > 0)
+        omp_set_num_threads(request.threads);
     QString loadError;
     const std::optional<Table> table = loadTable(request.inputPath, kindOfExtension(request.inputPath),
                                                  &loadError);

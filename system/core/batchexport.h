@@ -9,7 +9,8 @@
 //
 //     TARVELO_system --export OUT.txt --column C
 //                    [--smoothing no|lsm|spline|savgol|sspline] [--degree D]
-//                    [--window W --order P] [--lambda L|auto] [--derivative] IN
+//                    [--window W --order P] [--lambda L|auto] [--derivative]
+//                    [--threads N] IN
 //
 // IN is read by its extension as a file named on the command line is. C is a
 // 0-based column index when it is all digits, otherwise the name of a column
@@ -25,6 +26,7 @@ struct BatchExportRequest
     Smoothing smoothing = Smoothing::Lsm;
     SmoothingParameters parameters; // the degree (1 ... 10), window and order, lambda
     bool derivative = false; // never with Smoothing::No
+    int threads = 0;         // threads that format the values; 0: every core
 };
 
 // Exit codes of runBatchExport.
