@@ -93,24 +93,11 @@ QString completedMessage(const Conversion &conversion)
     return QStringLiteral("Converting completed: %1").arg(QDir::toNativeSeparators(conversion.written));
 }
 
-// A workbook by its content, whatever its name; otherwise a data base or a
-// text column by its extension, in any case.
-static TableFileKind kindOfContent(const QString &path)
-{
-    if (isSpreadsheetFile(path))
-        return TableFileKind::Spreadsheet;
-    const QString suffix = QFileInfo(path).suffix();
-    if (suffix.compare(QLatin1String("tsdb"), Qt::CaseInsensitive) == 0)
-        return TableFileKind::DataBase;
-    if (suffix.compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0)
-        return TableFileKind::Text;
-    return TableFileKind::Unknown;
-}
-
 std::optional<Table> openByContent(const QString &path, QString *error)
 {
-    const TableFileKind kind = kindOfContent(path);
-    if (kind != TableFileKind::Unknown)
+    // A project is the main program's, not a table to convert.
+    const TableFileKind kind = kindOfFile(path);
+    if (kind != TableFileKind::Unknown && kind != TableFileKind::Project)
         return loadTable(path, kind, error);
     if (error) {
         *error = QFileInfo::exists(path)

@@ -5,6 +5,7 @@
 #include "converteraboutbox.h"
 #include "conversion.h"
 #include "dialogs.h"
+#include "filedrop.h"
 #include "tableloader.h"
 #include "tablemodel.h"
 
@@ -23,12 +24,14 @@
 namespace {
 
 // The dialogs' filters, in the order the handlers count them.
-const QString kOpenFilter = QStringLiteral(
-    "Excel files (*.xls *.xlsx *.ods);;TARVELO system data base (*.tsdb);;Txt files (*.txt)");
+const QString kOpenFilter = QStringLiteral("All supported files (*.tsdb *.txt *.xls *.xlsx *.ods);;"
+                                           "Excel files (*.xls *.xlsx *.ods);;TARVELO system data base (*.tsdb);;"
+                                           "Txt files (*.txt)");
 const QString kSaveFilter = QStringLiteral("TARVELO system data base (*.tsdb);;Excel files (*.xlsx)");
-// The reader that each filter of kOpenFilter picks, in the same order.
-constexpr TableFileKind kOpenFilterKinds[] = {TableFileKind::Spreadsheet, TableFileKind::DataBase,
-                                              TableFileKind::Text};
+// The reader that each filter of kOpenFilter picks, in the same order;
+// "All supported files" leaves it to the file (openByContent).
+constexpr TableFileKind kOpenFilterKinds[] = {TableFileKind::Unknown, TableFileKind::Spreadsheet,
+                                              TableFileKind::DataBase, TableFileKind::Text};
 enum Format { DataBaseFormat, WorkbookFormat }; // the items of the format list
 
 int filterIndex(const QString &filters, const QString &selected)
@@ -53,6 +56,8 @@ ConverterWindow::ConverterWindow(Dialogs &dialogs, QWidget *parent)
     , m_toolBar(new QToolBar(this))
     , m_format(new QComboBox(this))
 {
+    // A file dropped on the window becomes the file to convert.
+    new FileDrop(this, m_dialogs, [this](const QString &path) { openFile(path, TableFileKind::Unknown); });
     Q_INIT_RESOURCE(converter); // the pictures live in this static library
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("\"TARVELO\" Converter"));
@@ -163,14 +168,19 @@ void ConverterWindow::OpenActionExecute()
     const QString path = m_dialogs.openFileName(this, QStringLiteral("Open data base"), kOpenFilter, &selectedFilter);
     if (path.isEmpty())
         return;
-    // The filter chosen decides the reader, whatever the extension; a dialog
-    // that names no filter leaves it to the file's content.
-    QString error;
     const int filter = filterIndex(kOpenFilter, selectedFilter);
+    openFile(path, filter >= 0 ? kOpenFilterKinds[filter] : TableFileKind::Unknown);
+}
+
+void ConverterWindow::openFile(const QString &path, TableFileKind kind)
+{
+    // A kind chosen decides the reader, whatever the extension; otherwise
+    // the file's content does.
+    QString error;
     std::optional<Table> table;
     const bool done = runInBackground(
         [&](WorkProgress &progress) {
-            table = filter >= 0 ? loadTable(path, kOpenFilterKinds[filter], &error) : openByContent(path, &error);
+            table = kind != TableFileKind::Unknown ? loadTable(path, kind, &error) : openByContent(path, &error);
             progress.checkCancelled(); // a table read while the user cancelled is dropped
         },
         m_workIndicator);

@@ -1,4 +1,6 @@
 #pragma once
+#include "tableloader.h"
+
 #include <QMainWindow>
 #include <QString>
 #include <functional>
@@ -34,6 +36,10 @@ public:
 public slots:
     void FormCreate();
     void OpenActionExecute();
+    // Opens a file into the grid as "Open data base" does once it is chosen:
+    // with a kind's reader, or Unknown for the reader its content picks (a
+    // file dropped on the window).
+    void openFile(const QString &path, TableFileKind kind);
     void SaveActionExecute();
     void ConvertActionExecute();
     void ConvTSDBActionExecute();

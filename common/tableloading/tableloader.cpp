@@ -23,6 +23,22 @@ TableFileKind kindOfExtension(const QString &path)
     return TableFileKind::Unknown;
 }
 
+TableFileKind kindOfFile(const QString &path)
+{
+    if (isSpreadsheetFile(path))
+        return TableFileKind::Spreadsheet;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"tsdb")
+        return TableFileKind::DataBase;
+    if (suffix == u"txt")
+        return TableFileKind::Text;
+    if (suffix == u"tsp")
+        return TableFileKind::Project;
+    if (suffix == u"xls" || suffix == u"xlsx" || suffix == u"ods")
+        return TableFileKind::Spreadsheet;
+    return TableFileKind::Unknown;
+}
+
 std::optional<Table> loadTable(const QString &path, TableFileKind kind, QString *error)
 {
     switch (kind) {

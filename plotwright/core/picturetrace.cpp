@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QtEndian>
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdlib>
 
@@ -13,28 +15,94 @@ namespace plotwright {
 
 namespace {
 
+// What the reader needs of a BMP's headers.
+struct BmpHeader
+{
+    qint64 width = 0;
+    qint64 height = 0;      // rows, whichever way they run
+    bool topDown = false;   // a negative height in the file: the first row is the top one
+    int bitsPerPixel = 0;
+    quint32 compression = 0;
+    quint32 dataOffset = 0; // where the first row starts
+    quint32 masks[3] = {};  // red, green, blue of a 16-bit picture
+    qint64 rowBytes() const { return (width * bitsPerPixel + 31) / 32 * 4; }
+};
+
+constexpr quint32 kUncompressed = 0;
+constexpr quint32 kBitFields = 3;
+
+// The headers of a BMP with an information header of at least 40 bytes
+// (smaller ones, OS/2's, have no compression field and are left to Qt).
+std::optional<BmpHeader> readBmpHeader(QFile &file)
+{
+    const QByteArray head = file.read(66);
+    if (head.size() < 54 || !head.startsWith("BM"))
+        return std::nullopt;
+    const auto at32 = [&](int offset) { return qFromLittleEndian<quint32>(head.constData() + offset); };
+    const auto at16 = [&](int offset) { return qFromLittleEndian<quint16>(head.constData() + offset); };
+    constexpr quint32 kInfoHeaderSize = 40;
+    if (at32(14) < kInfoHeaderSize)
+        return std::nullopt;
+    BmpHeader header;
+    header.width = std::abs(qint64(qint32(at32(18))));
+    const qint64 height = qint32(at32(22));
+    header.height = std::abs(height);
+    header.topDown = height < 0;
+    header.bitsPerPixel = at16(28);
+    header.compression = at32(30);
+    header.dataOffset = at32(10);
+    // The masks follow a 40-byte header and open the longer ones: both at 54.
+    if (head.size() >= 66) {
+        for (int c = 0; c < 3; ++c)
+            header.masks[c] = at32(54 + 4 * c);
+    }
+    return header;
+}
+
 // Qt reads a BMP whose pixel rows are cut short as a whole picture, the
 // missing rows blank, after allocating and filling all of it. An uncompressed
 // BMP must hold every row it declares; a run-length coded one's size says
 // nothing, and it is left to the reader. Called once the size is checked.
-bool isCutShortBmp(const QString &path)
+bool isCutShort(const BmpHeader &header, qint64 fileSize)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (header.compression != kUncompressed && header.compression != kBitFields)
         return false;
-    const QByteArray head = file.read(34);
-    if (head.size() < 34 || !head.startsWith("BM"))
-        return false;
-    const auto at32 = [&](int offset) { return qFromLittleEndian<quint32>(head.constData() + offset); };
-    const auto at16 = [&](int offset) { return qFromLittleEndian<quint16>(head.constData() + offset); };
-    constexpr quint32 kInfoHeaderSize = 40; // smaller ones (OS/2) have no compression field
-    constexpr quint32 kUncompressed = 0, kBitFields = 3;
-    if (at32(14) < kInfoHeaderSize || (at32(30) != kUncompressed && at32(30) != kBitFields))
-        return false;
-    const qint64 width = std::abs(qint64(qint32(at32(18))));
-    const qint64 height = std::abs(qint64(qint32(at32(22))));
-    const qint64 rowBytes = (width * at16(28) + 31) / 32 * 4;
-    return qint64(at32(10)) + rowBytes * height > file.size();
+    return qint64(header.dataOffset) + header.rowBytes() * header.height > fileSize;
+}
+
+// A channel of a 16-bit pixel on the full 0 ... 255 scale, as viewers show
+// it: 5 bits of 31 give 255 (Qt's reader shifts them to 248, so pure blue of
+// an RGB565 picture would not match 0000FF).
+int channel(quint16 pixel, quint32 mask)
+{
+    if (mask == 0)
+        return 0;
+    const quint32 value = (pixel & mask) >> std::countr_zero(mask);
+    const quint32 largest = mask >> std::countr_zero(mask);
+    return int((value * 255 + largest / 2) / largest);
+}
+
+// An uncompressed (5-5-5) or bit-field 16-bit BMP, read here; the headers are
+// checked and the rows known to be there.
+QImage read16BitBmp(QFile &file, const BmpHeader &header)
+{
+    quint32 masks[3] = {0x7C00, 0x03E0, 0x001F};
+    if (header.compression == kBitFields)
+        std::copy(std::begin(header.masks), std::end(header.masks), masks);
+    QImage image(int(header.width), int(header.height), QImage::Format_RGB32);
+    if (image.isNull() || !file.seek(header.dataOffset))
+        return {};
+    QByteArray row(qsizetype(header.rowBytes()), '\0');
+    for (qint64 r = 0; r < header.height; ++r) {
+        if (file.read(row.data(), row.size()) != row.size())
+            return {};
+        auto *pixels = reinterpret_cast<QRgb *>(image.scanLine(int(header.topDown ? r : header.height - 1 - r)));
+        for (qint64 x = 0; x < header.width; ++x) {
+            const quint16 pixel = qFromLittleEndian<quint16>(row.constData() + 2 * x);
+            pixels[x] = qRgb(channel(pixel, masks[0]), channel(pixel, masks[1]), channel(pixel, masks[2]));
+        }
+    }
+    return image;
 }
 
 } // namespace
@@ -81,17 +149,29 @@ std::optional<QImage> loadPicture(const QString &path, QString *error)
             ? QStringLiteral("It is not a picture that can be read, or it is damaged.")
             : reader.errorString();
     };
-    const QSize size = reader.size();
-    if (!reader.canRead() || !size.isValid())
+    if (!reader.canRead())
         return fail(readerReason());
-    if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide
-        || qint64(size.width()) * size.height() > kMaxPicturePixels)
+    // A BMP's size from its own header: Qt gives a top-down one (a negative
+    // height) a size that is not valid, though it reads the picture.
+    QFile file(path);
+    std::optional<BmpHeader> bmp;
+    if (reader.format() == "bmp" && file.open(QIODevice::ReadOnly))
+        bmp = readBmpHeader(file);
+    const qint64 width = bmp ? bmp->width : reader.size().width();
+    const qint64 height = bmp ? bmp->height : reader.size().height();
+    if (width <= 0 || height <= 0)
+        return fail(readerReason());
+    if (width > kMaxPictureSide || height > kMaxPictureSide || width * height > kMaxPicturePixels)
         return fail(QStringLiteral("The picture is %1 x %2 pixels; at most %3 a side and %4 million in all are read.")
-                        .arg(size.width()).arg(size.height()).arg(kMaxPictureSide).arg(kMaxPicturePixels / 1000000));
-    if (reader.format() == "bmp" && isCutShortBmp(path))
+                        .arg(width).arg(height).arg(kMaxPictureSide).arg(kMaxPicturePixels / 1000000));
+    if (bmp && isCutShort(*bmp, file.size()))
         return fail(QStringLiteral("The picture is cut short: the file holds fewer pixel rows than it declares."));
     QImage image;
-    if (!reader.read(&image) || image.isNull())
+    if (bmp && bmp->bitsPerPixel == 16 && (bmp->compression == kUncompressed || bmp->compression == kBitFields))
+        image = read16BitBmp(file, *bmp);
+    else if (!reader.read(&image))
+        image = QImage();
+    if (image.isNull())
         return fail(readerReason());
     return image;
 }

@@ -1,10 +1,14 @@
 #include "creationpage.h"
 
+#include "chartreadout.h"
 #include "commandguard.h"
 #include "curvebuilder.h"
 #include "curvefile.h"
 #include "plotwrightstate.h"
 #include "dialogs.h"
+#include "numberformat.h"
+#include "numberticker.h"
+#include "wheelzoom.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -73,10 +77,12 @@ CreationPage::CreationPage(PlotwrightState &state, Dialogs &dialogs, QWidget *pa
     Chart1->setObjectName("Chart1");
     Chart1->setBackground(Qt::white);
     Chart1->legend->setVisible(false);
+    useNumberTicks(Chart1);
     Series1 = Chart1->addGraph();
     Series1->setPen(QPen(Qt::red));
+    new ChartReadout(Chart1, [this](double x, double) { return readout(x); });
     // A dragged rectangle zooms in; a double click shows the whole curve
-    // again; the middle button scrolls.
+    // again; the middle button scrolls; the wheel zooms about the mouse.
     Chart1->setSelectionRectMode(QCP::srmZoom);
     Chart1->selectionRect()->setPen(QPen(Qt::black, 1, Qt::DotLine));
     connect(Chart1, &QCustomPlot::mouseDoubleClick, this, guardedSlot(m_dialogs, this, [this] {
@@ -89,6 +95,10 @@ CreationPage::CreationPage(PlotwrightState &state, Dialogs &dialogs, QWidget *pa
     }));
     connect(Chart1, &QCustomPlot::mouseMove, this, guardedSlot(m_dialogs, this, &CreationPage::panChart));
     connect(Chart1, &QCustomPlot::mouseRelease, this, guardedSlot(m_dialogs, this, [this] { m_panning = false; }));
+    connect(Chart1, &QCustomPlot::mouseWheel, this, guardedSlot(m_dialogs, this, [this](QWheelEvent *event) {
+        zoomByWheel(Chart1, event);
+        Chart1->replot(QCustomPlot::rpQueuedReplot);
+    }));
 
     // The chart stands 152 pixels from the page's left edge and 6 above its
     // bottom, and grows with the page.
@@ -116,6 +126,18 @@ void CreationPage::panChart(QMouseEvent *event)
     y->moveRange(y->pixelToCoord(m_panFrom.y()) - y->pixelToCoord(event->pos().y()));
     m_panFrom = event->pos();
     Chart1->replot(QCustomPlot::rpQueuedReplot);
+}
+
+QList<ReadoutLine> CreationPage::readout(double x) const
+{
+    // The point nearest the mouse: its line in the saved file, x and y.
+    const std::optional<GraphPoint> point = pointNearKey(*Series1, GraphUnits(), x);
+    if (!point)
+        return {};
+    return {{QStringLiteral("n = %1   x = %2   y = %3")
+                 .arg(point->index)
+                 .arg(numberformat::format(point->key), numberformat::format(point->drawn)),
+             Series1->pen().color(), QPointF(point->key, point->drawn)}};
 }
 
 void CreationPage::Button1Click()

@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QWidget>
 
 class QCPGraph;
@@ -6,6 +7,7 @@ class QCustomPlot;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+struct ReadoutLine;
 struct PlotwrightState;
 class Dialogs;
 
@@ -24,6 +26,8 @@ public:
 
 private:
     void panChart(QMouseEvent *event);
+    // What the read-out shows for the mouse at x.
+    QList<ReadoutLine> readout(double x) const;
 
     PlotwrightState &m_state;
     Dialogs &m_dialogs;

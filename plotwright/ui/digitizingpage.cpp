@@ -1,6 +1,7 @@
 #include "digitizingpage.h"
 
 #include "commandguard.h"
+#include "filedrop.h"
 #include "pictureview.h"
 #include "picturetrace.h"
 #include "plotwrightstate.h"
@@ -19,6 +20,8 @@ DigitizingPage::DigitizingPage(PlotwrightState &state, Dialogs &dialogs, QWidget
     , Image1(new PictureView)
     , m_scroll(new QScrollArea)
 {
+    // A picture dropped on the page is opened as "Open picture" opens one.
+    new FileDrop(this, m_dialogs, [this](const QString &path) { openPicture(path); });
     QToolBar *bar = makePageToolBar("ToolBar1");
     ToolButton1 = addToolButton(bar, "ToolButton1", "Open picture", ":/plotwright/open.svg");
     ToolButton3 = addToolButton(bar, "ToolButton3", "Save as...", ":/plotwright/save.svg");
@@ -72,10 +75,15 @@ void DigitizingPage::showSwatch(QRgb color)
 void DigitizingPage::ToolButton1Click()
 {
     // PNG is lossless, so the curve's colour survives exactly as in a bitmap.
-    const QString path =
-        m_dialogs.openFileName(this, "Open picture", "Bitmap file (*.bmp);;PNG picture (*.png)", nullptr);
+    const QString path = m_dialogs.openFileName(
+        this, "Open picture", "All supported files (*.bmp *.png);;Bitmap file (*.bmp);;PNG picture (*.png)", nullptr);
     if (path.isEmpty())
         return;
+    openPicture(path);
+}
+
+void DigitizingPage::openPicture(const QString &path)
+{
     QString error;
     std::optional<QImage> picture = plotwright::loadPicture(path, &error);
     if (!picture) {

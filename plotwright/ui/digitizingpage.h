@@ -18,6 +18,8 @@ public:
     DigitizingPage(PlotwrightState &state, Dialogs &dialogs, QWidget *parent = nullptr);
 
     void ToolButton1Click();   // Open picture
+    // Shows a picture file as "Open picture" does once it is chosen.
+    void openPicture(const QString &path);
     void Image1MouseDown(const QPoint &pixel);
     void ToolButton3Click();   // Save as...
     void ToolButton4Click();   // Digitize

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QSvgGenerator>
 #include <qcustomplot.h>
 
 namespace {
@@ -58,18 +59,34 @@ bool saveChartsPicture(const QList<QCustomPlot *> &charts, const QString &path, 
         painter.setMode(QCPPainter::pmVectorized);
         paintStacked(charts, painter);
         painter.end();
-    } else {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QCPPainter painter(&image);
+    } else if (format == PictureFormat::Svg) {
+        QSvgGenerator generator;
+        generator.setOutputDevice(&buffer);
+        generator.setSize(size);
+        generator.setViewBox(QRect(QPoint(0, 0), size));
+        generator.setResolution(96);
+        QCPPainter painter(&generator);
+        painter.setMode(QCPPainter::pmVectorized);
         paintStacked(charts, painter);
         painter.end();
+    } else {
+        const QImage image = chartsImage(charts);
         QImageWriter writer(&buffer, format == PictureFormat::Bmp ? "bmp" : "png");
         if (!writer.write(image))
             return fail(writer.errorString());
     }
 
     return textfile::replaceFile(path, bytes, error);
+}
+
+QImage chartsImage(const QList<QCustomPlot *> &charts)
+{
+    QImage image(stackedSize(charts), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QCPPainter painter(&image);
+    paintStacked(charts, painter);
+    painter.end();
+    return image;
 }
 
 bool printCharts(const QList<QCustomPlot *> &charts, QPrinter &printer, double marginFraction, QString *error)

@@ -32,6 +32,6 @@ int main(int argc, char *argv[])
     MainWindow window(dialogs, QCoreApplication::applicationDirPath());
     window.FormCreate(arguments);
     splash.hide();
-    window.showMaximized();
+    window.showAsLastClosed();
     return QApplication::exec();
 }

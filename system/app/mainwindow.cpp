@@ -2,17 +2,22 @@
 
 #include "aboutbox.h"
 #include "dialogs.h"
+#include "filedrop.h"
 #include "fiveschedulesview.h"
 #include "interfacetexts.h"
 #include "optionswindow.h"
 #include "phaseview.h"
 #include "projectcommands.h"
 #include "pseudophaseview.h"
+#include "recentfilesmenu.h"
 #include "scheduleview.h"
+#include "sessionsettings.h"
+#include "settingsstore.h"
 #include "tableloader.h"
 #include "toolcommands.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenuBar>
@@ -24,6 +29,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cstdio>
 #include <exception>
 
 // The icons live in a static library, whose resources are not registered by themselves.
@@ -37,7 +43,9 @@ namespace {
 const QString kCaption = QStringLiteral("\"TARVELO\" system");
 
 // The open dialog's filters; the chosen one decides the reader, whatever
-// the file's extension.
+// the file's extension, except the first, which leaves it to the file
+// (kindOfFile) as a drop does.
+const QString kAllFilter = QStringLiteral("All supported files (*.tsdb *.txt *.xls *.xlsx *.ods *.tsp)");
 const QString kExcelFilter = QStringLiteral("Excel files (*.xls *.xlsx)");
 const QString kDataBaseFilter = QStringLiteral("TARVELO system data base (*.tsdb)");
 const QString kTextFilter = QStringLiteral("TXT (*.txt)");
@@ -83,6 +91,8 @@ MainWindow::MainWindow(Dialogs &dialogs, const QString &programFolder, QWidget *
     m_tools = std::make_unique<ToolCommands>(*this, m_programFolder);
     connectActions();
     connectOptions();
+    // A file dropped on the window opens as one named on the command line.
+    new FileDrop(this, dialogs, [this](const QString &path) { openFile(path); });
 }
 
 MainWindow::~MainWindow() = default;
@@ -125,6 +135,9 @@ void MainWindow::buildMenus()
     file->setObjectName(QStringLiteral("File1"));
     file->addAction(m_actions.OpenAction);
     file->addAction(m_actions.OpenProjectAction);
+    QMenu *recent = file->addMenu(QStringLiteral("Recent files"));
+    recent->setObjectName(QStringLiteral("RecentFilesMenu"));
+    m_recent = new RecentFilesMenu(recent, m_dialogs, this, [this](const QString &path) { openFile(path); });
     file->addAction(m_actions.SaveProjectAction);
     file->addAction(m_actions.SaveProjectasAction);
     // The menu names the picture command differently from its tool button.
@@ -134,6 +147,9 @@ void MainWindow::buildMenus()
     saveAsPicture->setShortcutContext(Qt::WidgetShortcut); // the action itself owns the key
     connect(saveAsPicture, &QAction::triggered, this, [this] { executeAction(m_actions.SaveToBitmapAction); });
     connect(m_actions.SaveToBitmapAction, &QAction::enabledChanged, saveAsPicture, &QAction::setEnabled);
+    // The action's key works with the tool bar hidden too: the window holds it.
+    addAction(m_actions.SaveToBitmapAction);
+    file->addAction(m_actions.ExportCurvesAction);
     file->addAction(m_actions.PrintAction);
     file->addSeparator();
     file->addAction(m_actions.ExitAction);
@@ -142,6 +158,8 @@ void MainWindow::buildMenus()
     edit->setObjectName(QStringLiteral("Edit7"));
     edit->addAction(m_actions.UndoAction);
     edit->addAction(m_actions.RedoAction);
+    edit->addSeparator();
+    edit->addAction(m_actions.CopyChartAction);
 
     QMenu *tools = menuBar()->addMenu(QStringLiteral("Tools"));
     tools->setObjectName(QStringLiteral("ools1"));
@@ -175,12 +193,12 @@ void MainWindow::buildTabs()
     m_gridView->setModel(&m_grid);
     m_gridView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // No fixed rows or columns: row 0 holds the names like any other row.
-    m_gridView->horizontalHeader()->hide();
-    m_gridView->verticalHeader()->hide();
+    // The headers number the rows and columns, and a column's header edge
+    // drags its width.
     // Fixed row heights keep a jump through a million rows cheap.
     m_gridView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_gridView->verticalHeader()->setDefaultSectionSize(20);
-    m_gridView->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_gridView->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_gridView->horizontalHeader()->setDefaultSectionSize(96);
     auto *dataBaseLayout = new QVBoxLayout(dataBase);
     dataBaseLayout->setContentsMargins(0, 0, 0, 0);
@@ -222,6 +240,8 @@ void MainWindow::connectActions()
     bindTool(m_actions.HelpAction, &ToolCommands::HelpActionExecute);
     bindTool(m_actions.PrintAction, &ToolCommands::PrintActionExecute);
     bindTool(m_actions.SaveToBitmapAction, &ToolCommands::SaveToBitmapActionExecute);
+    bindTool(m_actions.ExportCurvesAction, &ToolCommands::ExportCurvesActionExecute);
+    bindTool(m_actions.CopyChartAction, &ToolCommands::CopyChartActionExecute);
 }
 
 QList<GraphView *> MainWindow::views() const
@@ -256,9 +276,14 @@ void MainWindow::FormCreate(const QStringList &arguments)
         ZapolnenieComboboxov();
         m_schedule->constructButton()->setEnabled(true);
     } else if (kind == TableFileKind::Project) {
+        // The replay draws the portraits' time charts only when the stored
+        // settings that show them have been read.
+        readSettings();
         if (!m_projects->openAtStartUp(path))
             return;
     }
+    if (kind != TableFileKind::Unknown)
+        fileOpened(path);
     m_five->constructButton()->setEnabled(true);
     setCaptionForFile(path);
     m_phase->constructButton()->setEnabled(true);
@@ -301,15 +326,47 @@ void MainWindow::OpenActionExecute()
 {
     QString filter;
     const QString path = m_dialogs.openFileName(this, m_state.DialogTitles.OpenDialog1,
-                                                kExcelFilter + QStringLiteral(";;") + kDataBaseFilter
-                                                    + QStringLiteral(";;") + kTextFilter,
+                                                kAllFilter + QStringLiteral(";;") + kExcelFilter + QStringLiteral(";;")
+                                                    + kDataBaseFilter + QStringLiteral(";;") + kTextFilter,
                                                 &filter);
     if (path.isEmpty())
         return;
+    if (filter.isEmpty() || filter == kAllFilter)
+        openFile(path);
+    else
+        openTableFile(path, kindOfFilter(filter));
+}
 
+void MainWindow::openFile(const QString &path)
+{
+    if (!QFileInfo(path).isFile()) {
+        showError(QStringLiteral("File \"%1\" does not exist.").arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    switch (kindOfFile(path)) {
+    case TableFileKind::Project:
+        m_projects->openProject(path);
+        return;
+    case TableFileKind::Unknown:
+        showError(QStringLiteral("\"%1\" is not a data base, text, workbook or project file.")
+                      .arg(QDir::toNativeSeparators(path)));
+        return;
+    default:
+        openTableFile(path, kindOfFile(path));
+        return;
+    }
+}
+
+void MainWindow::fileOpened(const QString &path)
+{
+    m_recent->add(path);
+}
+
+void MainWindow::openTableFile(const QString &path, TableFileKind kind)
+{
     // The new table is read first: a load that fails leaves the window as it was.
     QString error;
-    std::optional<Table> table = loadTableFile(path, kindOfFilter(filter), &error);
+    std::optional<Table> table = loadTableFile(path, kind, &error);
     if (!table) {
         if (!error.isEmpty())
             showError(error);
@@ -333,6 +390,7 @@ void MainWindow::OpenActionExecute()
     m_state.CurrentFileName.clear();
     m_actions.SaveProjectasAction->setEnabled(true);
     ClearC2C3();
+    fileOpened(path);
 }
 
 void MainWindow::ClearC2C3()
@@ -436,16 +494,50 @@ void MainWindow::FormShow()
     if (m_shown)
         return;
     m_shown = true;
-    const bool settingsRead = m_options->razm();
+    const bool settingsRead = readSettings();
+    m_recent->load();
     // The windows show English unless the Russian file is applied now; a
     // Language of "Eng" then lets "Russian" be tried again.
     if (m_state.Language == u"Rus" && !(settingsRead && m_options->landvibor(m_state.Language)))
         m_state.Language = QStringLiteral("Eng");
 }
 
+bool MainWindow::readSettings()
+{
+    if (!m_settingsRead)
+        m_settingsRead = m_options->razm();
+    return *m_settingsRead;
+}
+
 void MainWindow::FormClose()
 {
     m_options->saveSettings();
+    // The session's part of the store: the recent files and where the window stood.
+    SettingsStore store;
+    if (!store.exists())
+        return;
+    sessionsettings::writeRecentFiles(store, m_recent->paths());
+    sessionsettings::writePlacement(store, {normalGeometry(), isMaximized()});
+    QString error;
+    if (!store.commit(&error))
+        std::fprintf(stderr, "%s\n", qPrintable(error)); // as the Options window's save reports it
+}
+
+void MainWindow::showAsLastClosed()
+{
+    const SettingsStore store;
+    const std::optional<sessionsettings::WindowPlacement> placement =
+        store.exists() ? sessionsettings::readPlacement(store) : std::nullopt;
+    // The first start, or a store without a placement: maximized, as the window always opened.
+    if (!placement) {
+        showMaximized();
+        return;
+    }
+    setGeometry(placement->normal);
+    if (placement->maximized)
+        showMaximized();
+    else
+        show();
 }
 
 void MainWindow::OptionsActionExecute()

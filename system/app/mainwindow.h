@@ -22,6 +22,7 @@ class PseudoPhaseView;
 class QTabWidget;
 class QTableView;
 class QToolBar;
+class RecentFilesMenu;
 class ScheduleView;
 
 // TARVELO_system's main window (TForm1): the tool bar, the menus, the five
@@ -43,8 +44,22 @@ public:
     // settings, then the stored language is applied when it is Russian (the
     // windows are built in English). Runs once; later showings do nothing.
     void FormShow();
-    // The window's close: the Options window stores the settings.
+    // The window's close: the Options window stores the settings, and the
+    // recent files and the window's place are stored beside them.
     void FormClose();
+    // Shows the window where it was when it last closed, maximized the first time.
+    void showAsLastClosed();
+
+    // Opens a file as the command line would, whatever opened it (a drop,
+    // the recent files, "All supported files"): its kind is found by
+    // kindOfFile; a project is replayed, a table loaded.
+    void openFile(const QString &path);
+    // Reads a table of the given kind into the grid; a load that fails leaves
+    // the window as it was.
+    void openTableFile(const QString &path, TableFileKind kind);
+    // A file was opened: it goes first among the recent files.
+    void fileOpened(const QString &path);
+    RecentFilesMenu &recentFiles() { return *m_recent; }
 
     SystemState &state() { return m_state; }
     const Table &table() const { return m_grid.table(); }
@@ -130,6 +145,11 @@ private:
     std::unique_ptr<OptionsWindow> m_options;
     std::unique_ptr<AboutBox> m_about;
     bool m_shown = false; // FormShow has run
+    // Reads the stored settings once: at the first showing, or before a
+    // project named on the command line is replayed. What razm() returned.
+    bool readSettings();
+    std::optional<bool> m_settingsRead;
+    RecentFilesMenu *m_recent = nullptr;
     std::unique_ptr<ProjectCommands> m_projects;
     std::unique_ptr<ToolCommands> m_tools;
 };

@@ -69,10 +69,15 @@ void ProjectCommands::OpenProjectActionExecute()
                                                          &filter);
     if (path.isEmpty())
         return;
+    openProject(path);
+}
+
+bool ProjectCommands::openProject(const QString &path)
+{
     // The whole file is checked before anything of the open work is cleared.
     std::optional<ProjectFile> project = read(path);
     if (!project)
-        return;
+        return false;
 
     SystemState &state = m_window.state();
     MainActions &a = m_window.actions();
@@ -97,6 +102,8 @@ void ProjectCommands::OpenProjectActionExecute()
     m_window.fiveSchedulesView().constructButton()->setEnabled(true);
     a.SaveProjectasAction->setEnabled(true);
     a.SaveProjectAction->setEnabled(false);
+    m_window.fileOpened(path);
+    return true;
 }
 
 std::optional<ProjectFile> ProjectCommands::read(const QString &path)

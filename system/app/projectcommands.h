@@ -16,6 +16,9 @@ public:
     void SaveProjectActionExecute();
     void SaveProjectasActionExecute();
     void OpenProjectActionExecute();
+    // Opens the project file as "Open project" does once it is chosen; false
+    // when it is not a valid project (nothing is then changed) or cancelled.
+    bool openProject(const QString &path);
 
     // The project named on the command line. Returns false (after showing the
     // message) when the file is not a valid project; nothing is then changed.

@@ -5,7 +5,9 @@
 #include "mainwindow.h"
 #include "scheduleview.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -20,6 +22,8 @@ namespace {
 const QString kBmpFilter = QStringLiteral("bitmap file(*.bmp)");
 const QString kPngFilter = QStringLiteral("PNG picture (*.png)");
 const QString kPdfFilter = QStringLiteral("PDF document (*.pdf)");
+const QString kSvgFilter = QStringLiteral("SVG drawing (*.svg)");
+const QString kDataBaseFilter = QStringLiteral("TARVELO system data base (*.tsdb)");
 
 PictureFormat formatOfFilter(const QString &filter)
 {
@@ -27,6 +31,8 @@ PictureFormat formatOfFilter(const QString &filter)
         return PictureFormat::Png;
     if (filter == kPdfFilter)
         return PictureFormat::Pdf;
+    if (filter == kSvgFilter)
+        return PictureFormat::Svg;
     return PictureFormat::Bmp;
 }
 
@@ -111,7 +117,9 @@ void ToolCommands::SaveToBitmapActionExecute()
     QString filter;
     const QString entered = m_window.dialogs().saveFileName(
         &m_window, m_window.state().DialogTitles.SaveDialog1,
-        kBmpFilter + QStringLiteral(";;") + kPngFilter + QStringLiteral(";;") + kPdfFilter, QString(), &filter);
+        kBmpFilter + QStringLiteral(";;") + kPngFilter + QStringLiteral(";;") + kPdfFilter + QStringLiteral(";;")
+            + kSvgFilter,
+        QString(), &filter);
     if (entered.isEmpty())
         return;
     const PictureFormat format = formatOfFilter(filter);
@@ -119,4 +127,32 @@ void ToolCommands::SaveToBitmapActionExecute()
     QString error;
     if (!saveChartsPicture(chartsOfPage(page), path, format, &error))
         m_window.showError(error);
+}
+
+void ToolCommands::ExportCurvesActionExecute()
+{
+    const int page = m_window.pageControl().currentIndex();
+    if (!pageHasChart(page))
+        return;
+    const std::vector<ExportColumn> curves = m_window.views()[page - 1]->shownCurves();
+    if (curves.empty()) {
+        m_window.dialogs().message(&m_window, QStringLiteral("This page shows no curve."));
+        return;
+    }
+    QString filter;
+    const QString path = m_window.dialogs().saveFileName(&m_window, m_window.actions().ExportCurvesAction->toolTip(),
+                                                         kDataBaseFilter, QStringLiteral("tsdb"), &filter);
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!exportCurves(path, curves, &error))
+        m_window.showError(error);
+}
+
+void ToolCommands::CopyChartActionExecute()
+{
+    const int page = m_window.pageControl().currentIndex();
+    if (!pageHasChart(page))
+        return;
+    QGuiApplication::clipboard()->setImage(chartsImage(chartsOfPage(page)));
 }

@@ -17,6 +17,10 @@ public:
     void HelpActionExecute();
     void PrintActionExecute();
     void SaveToBitmapActionExecute();
+    // The current tab's curves as a data base file, in their columns' units.
+    void ExportCurvesActionExecute();
+    // The current tab's charts as one picture on the clipboard.
+    void CopyChartActionExecute();
 
     // The charts that stand for a page: one for the Schedule and the two
     // portraits, five for "5 Schedules", none for the data base.

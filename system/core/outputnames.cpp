@@ -4,8 +4,9 @@
 
 QString pictureFileName(const QString &entered, int page, PictureFormat format)
 {
-    const QString extension = format == PictureFormat::Bmp ? QStringLiteral(".bmp")
+    const QString extension = format == PictureFormat::Bmp   ? QStringLiteral(".bmp")
                               : format == PictureFormat::Png ? QStringLiteral(".png")
+                              : format == PictureFormat::Svg ? QStringLiteral(".svg")
                                                              : QStringLiteral(".pdf");
     QString name = entered;
     if (name.endsWith(extension, Qt::CaseInsensitive))

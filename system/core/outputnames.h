@@ -4,7 +4,7 @@
 // File names of the main program's outward-facing commands.
 
 // The format a chart picture is saved in, chosen by the save dialog's filter.
-enum class PictureFormat { Bmp, Png, Pdf };
+enum class PictureFormat { Bmp, Png, Pdf, Svg };
 
 // The picture file for the name the user entered on a page (1 Schedule,
 // 2 Phase portrait, 3 Pseudo-phase portait, 4 5 Schedules): the name without

@@ -2,6 +2,7 @@
 
 #include "numberticker.h"
 
+#include <QMenu>
 #include <qcustomplot.h>
 
 QCustomPlot *makeChart(QWidget *parent, const QString &name)
@@ -13,4 +14,11 @@ QCustomPlot *makeChart(QWidget *parent, const QString &name)
     chart->setPlottingHint(QCP::phCacheLabels, true);
     useNumberTicks(chart);
     return chart;
+}
+
+void usePopup(QCustomPlot *chart, QMenu *popup)
+{
+    chart->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(chart, &QWidget::customContextMenuRequested, popup,
+                     [chart, popup](const QPoint &at) { popup->popup(chart->mapToGlobal(at)); });
 }

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -469,6 +470,13 @@ void FiveSchedulesView::showScales(size_t k)
             axis->setTickLabels(true);
         }
         m_zooms[k] = new ChartZoom(chart);
+        if (!m_popup) {
+            // The charts' pop-up takes the curves or the picture out.
+            m_popup = new QMenu(this);
+            m_popup->addAction(m_context.actions.ExportCurvesAction);
+            m_popup->addAction(m_context.actions.CopyChartAction);
+        }
+        usePopup(chart, m_popup);
         new ChartReadout(chart, [this](double key, double) { return readout(key); });
     }
     const GraphUnits &units = m_units[k];
@@ -485,4 +493,18 @@ QList<ReadoutLine> FiveSchedulesView::readout(double key) const
             lines.append(*line);
     }
     return lines;
+}
+
+std::vector<ExportColumn> FiveSchedulesView::shownCurves() const
+{
+    std::vector<ExportColumn> curves;
+    for (size_t k = 0; k < kCharts; ++k) {
+        const QSharedPointer<QCPGraphDataContainer> data = m_series[k]->data();
+        if (data->isEmpty())
+            continue;
+        const GraphUnits units = m_units[k];
+        curves.push_back({m_nameLabels[k]->toolTip(), size_t(data->size()),
+                          [data, units](size_t i) { return units.valueOf((data->constBegin() + qsizetype(i))->value); }});
+    }
+    return curves;
 }

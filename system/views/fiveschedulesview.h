@@ -13,6 +13,7 @@ struct ReadoutLine;
 class QComboBox;
 class QCustomPlot;
 class QLabel;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -39,6 +40,7 @@ public:
     void layoutForTab(QSize tab) override;
     void abortAnimation() override;
     QList<QCustomPlot *> pageCharts() const override { return {m_charts.begin(), m_charts.end()}; }
+    std::vector<ExportColumn> shownCurves() const override;
 
     void Button9Click();  // Construct: always animates
     void Timer4Timer();   // one tick without spline: one point per chart
@@ -100,6 +102,7 @@ private:
     std::array<QCustomPlot *, kCharts> m_charts{};
     std::array<PyramidGraph *, kCharts> m_series{};
     std::array<ChartZoom *, kCharts> m_zooms{};
+    QMenu *m_popup = nullptr; // the charts' pop-up
     std::array<GraphUnits, kCharts> m_units; // how each chart's points stand for its column
     std::array<QLabel *, kCharts> m_nameLabels{};
     std::array<QLabel *, kCharts> m_maxLabels{};

@@ -74,9 +74,9 @@ GraphLegend::GraphLegend(QCustomPlot *chart, const std::array<QCPGraph *, kSlots
     , m_guard(std::move(guard))
 {
     m_readout = new ChartReadout(chart, [this](double key, double) { return readoutLines(key); });
-    connect(chart, &QCustomPlot::legendClick, this, [this](QCPLegend *, QCPAbstractLegendItem *item, QMouseEvent *) {
-        m_guard([this, item] { legendClicked(item); });
-    });
+    // The chart's rectangle zoom takes every press, so QCustomPlot signals no
+    // legend click: a click (a press and a release at one place) is found here.
+    chart->installEventFilter(this);
     popup->addSeparator();
     m_scaleMenu = popup->addMenu(QStringLiteral("Scale"));
     m_scaleMenu->setObjectName(QStringLiteral("ScaleMenu"));
@@ -131,6 +131,30 @@ bool GraphLegend::chooseScale(int slot)
     m_scaleSlot = slot;
     update();
     return true;
+}
+
+bool GraphLegend::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_chart || (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease))
+        return false;
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    const QPoint at = mouse->position().toPoint();
+    if (event->type() == QEvent::MouseButtonPress) {
+        m_pressedAt = at;
+        return false;
+    }
+    if ((at - m_pressedAt).manhattanLength() > 3 || !m_chart->legend->realVisibility())
+        return false;
+    for (int i = 0; i < m_chart->legend->itemCount(); ++i) {
+        QCPAbstractLegendItem *item = m_chart->legend->item(i);
+        if (item && item->rect().contains(at)) {
+            m_guard([this, item] { legendClicked(item); });
+            break;
+        }
+    }
+    return false;
 }
 
 void GraphLegend::legendClicked(QCPAbstractLegendItem *item)
@@ -191,6 +215,21 @@ void GraphLegend::update()
         numberTicker(samples)->setUnits(units.samplesPerKey(), units.sampleAtKeyZero());
     }
     m_chart->replot(QCustomPlot::rpQueuedReplot);
+}
+
+std::vector<ExportColumn> GraphLegend::shownCurves() const
+{
+    std::vector<ExportColumn> curves;
+    for (int slot = 0; slot < kSlots; ++slot) {
+        if (!inUse(slot))
+            continue;
+        const QCPGraph *graph = m_graphs[size_t(slot)];
+        const GraphUnits units = *m_slots[size_t(slot)].units;
+        const QSharedPointer<QCPGraphDataContainer> data = graph->data();
+        curves.push_back({graph->name(), size_t(data->size()),
+                          [data, units](size_t i) { return units.valueOf((data->constBegin() + qsizetype(i))->value); }});
+    }
+    return curves;
 }
 
 QList<ReadoutLine> GraphLegend::readoutLines(double key) const

@@ -1,8 +1,10 @@
 #pragma once
+#include "curveexport.h"
 #include "graphunits.h"
 
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QString>
 #include <array>
 #include <functional>
@@ -49,11 +51,16 @@ public:
     bool inUse(int slot) const;
     QString entry(int slot) const;
     ChartReadout *readout() const { return m_readout; }
+    // The graphs of the slots in use, named by their titles, in their columns' units.
+    std::vector<ExportColumn> shownCurves() const;
 
     // The entry of an LSM graph: "Temp-L, degree 7".
     QString lsmEntry(const QString &title, int degree) const;
     // Texts of the interface language.
     void setTexts(const QString &scale, const QString &drawn, const QString &degree);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Slot
@@ -74,6 +81,7 @@ private:
     ChartReadout *m_readout = nullptr;
     Guard m_guard;
     int m_scaleSlot = -1;
+    QPoint m_pressedAt; // of the left button, to tell a click from a drag
     QString m_drawnText = QStringLiteral("Drawing (-1 ... 1)");
     QString m_degreeWord = QStringLiteral("degree");
 };

@@ -1,6 +1,9 @@
 #pragma once
+#include "curveexport.h"
+
 #include <QStringList>
 #include <QWidget>
+#include <vector>
 
 class QCustomPlot;
 class QPushButton;
@@ -24,4 +27,6 @@ public:
     virtual void abortAnimation() = 0;
     // The charts that Print and "Save as a picture" take of this tab.
     virtual QList<QCustomPlot *> pageCharts() const = 0;
+    // The curves the tab shows, in their columns' units ("Export shown curves").
+    virtual std::vector<ExportColumn> shownCurves() const = 0;
 };

@@ -40,6 +40,11 @@ MainActions MainActions::create(QObject *owner)
                                       QKeySequence(QStringLiteral("Ctrl+Shift+S")), true, "picture");
     a.PrintAction = makeAction(owner, "PrintAction", QStringLiteral("&Print"), QStringLiteral("Print"),
                                QKeySequence(QStringLiteral("Ctrl+P")), true, "print");
+    a.ExportCurvesAction = makeAction(owner, "ExportCurvesAction", QStringLiteral("Export shown &curves\u2026"),
+                                      QStringLiteral("Export shown curves"), QKeySequence(), true);
+    a.CopyChartAction = makeAction(owner, "CopyChartAction", QStringLiteral("&Copy chart"),
+                                   QStringLiteral("Copy the chart as a picture"), QKeySequence(QStringLiteral("Ctrl+C")),
+                                   true);
     a.ExitAction = makeAction(owner, "ExitAction", QStringLiteral("E&xit"), QStringLiteral("Exit"),
                               QKeySequence(QStringLiteral("Alt+F4")), true);
     a.UndoAction = makeAction(owner, "UndoAction", QStringLiteral("Undo"), QString(),

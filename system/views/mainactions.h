@@ -14,6 +14,8 @@ struct MainActions
     QAction *SaveProjectasAction = nullptr;
     QAction *SaveToBitmapAction = nullptr;
     QAction *PrintAction = nullptr;
+    QAction *ExportCurvesAction = nullptr; // the current tab's curves as a data base file
+    QAction *CopyChartAction = nullptr;    // the current tab's chart picture to the clipboard
     QAction *ExitAction = nullptr;
     QAction *UndoAction = nullptr;
     QAction *RedoAction = nullptr;

@@ -236,6 +236,18 @@ void PortraitCharts::plot(size_t from, size_t to)
     }
 }
 
+std::vector<ExportColumn> PortraitCharts::shownCurves() const
+{
+    const size_t shown = m_trajectory->pointCount();
+    if (shown == 0)
+        return {};
+    // The portrait's curves are the columns' own values, drawn divided by their largest magnitudes.
+    const std::vector<double> &x = m_curves.x;
+    const std::vector<double> &y = m_curves.y;
+    return {{m_horizontalName->text(), shown, [&x](size_t i) { return x[i]; }},
+            {m_verticalName->text(), shown, [&y](size_t i) { return y[i]; }}};
+}
+
 size_t PortraitCharts::pointCount() const
 {
     return m_curves.count();

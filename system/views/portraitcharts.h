@@ -1,4 +1,5 @@
 #pragma once
+#include "curveexport.h"
 #include "graphunits.h"
 
 #include <QList>
@@ -78,6 +79,8 @@ public:
     // shown, onto its two curves.
     void plot(size_t from, size_t to);
     size_t pointCount() const;
+    // The two curves as far as the portrait shows them, named as its axes.
+    std::vector<ExportColumn> shownCurves() const;
     // Empties the portrait and lets go of its curves; the time chart stays.
     void clearPortrait();
     // Empties the three series.

@@ -1,12 +1,14 @@
 #include "portraitview.h"
 
 #include "animationdriver.h"
+#include "chartstyle.h"
 #include "smoothingcontrols.h"
 #include "trajectorycurve.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSlider>
 
@@ -42,6 +44,12 @@ void PortraitView::setUpPortrait(PortraitCharts *charts, SmoothingControls *smoo
     m_finish->setGeometry(70, controls.speedShown->y() - 2, 55, 19);
     m_finish->setEnabled(false);
     m_driver->setFinishControl(m_finish);
+    // The charts' pop-up takes the curves or the picture out.
+    auto *popup = new QMenu(this);
+    popup->addAction(m_context.actions.ExportCurvesAction);
+    popup->addAction(m_context.actions.CopyChartAction);
+    usePopup(charts->chart(), popup);
+    usePopup(charts->timeChart(), popup);
     connect(m_finish, &QPushButton::clicked, this, m_context.guardedSlot([this] { finishAnimation(); }));
     m_driver->setGuard([this](const std::function<void()> &steps) { m_context.guarded(steps); });
     m_driver->setFailureHandler([this] { abortConstruction(); });
@@ -214,4 +222,9 @@ void PortraitView::setTimeChartVisible(bool visible)
 void PortraitView::setFatPortraitBox(bool fat)
 {
     m_charts->setFatPortraitBox(fat);
+}
+
+std::vector<ExportColumn> PortraitView::shownCurves() const
+{
+    return m_charts->shownCurves();
 }

@@ -42,6 +42,7 @@ public:
     void layoutForTab(QSize tab) override;
     void abortAnimation() override;
     QList<QCustomPlot *> pageCharts() const override { return {m_charts->chart()}; }
+    std::vector<ExportColumn> shownCurves() const override;
 
     // Empties the portrait and its title (a new table).
     virtual void clearPortrait();

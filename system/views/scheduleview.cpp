@@ -194,6 +194,9 @@ void ScheduleView::buildControls()
     m_popup->addAction(m_context.actions.ClearAction);
     m_popup->addAction(m_context.actions.AbortAction);
     m_popup->addAction(m_context.actions.SSAction);
+    m_popup->addSeparator();
+    m_popup->addAction(m_context.actions.ExportCurvesAction);
+    m_popup->addAction(m_context.actions.CopyChartAction);
     m_chart->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_chart, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { m_popup->popup(m_chart->mapToGlobal(pos)); });

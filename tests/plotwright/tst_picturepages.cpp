@@ -181,7 +181,8 @@ void PicturePagesTest::digitizingStates()
 
     m_dialogs->fileAnswers.append({makeChart(), {}});
     find<QAction>("ToolButton1")->trigger();
-    QCOMPARE(m_dialogs->fileFilters.last(), QString("Bitmap file (*.bmp);;PNG picture (*.png)"));
+    QCOMPARE(m_dialogs->fileFilters.last(),
+             QString("All supported files (*.bmp *.png);;Bitmap file (*.bmp);;PNG picture (*.png)"));
     QCOMPARE(m_dialogs->messages.last(),
              QString("Choose the color that will be adopted for the color chart(click the mouse on the color)"));
     QCOMPARE(state(), (QList<bool>{true, false, true, true}));

@@ -19,6 +19,8 @@ private slots:
     void heightsFileOpensInTheMainProgram();
     void badPictures_data();
     void badPictures();
+    void bitmapFiles_data();
+    void bitmapFiles();
     void batchDigitize_data();
     void batchDigitize();
 };
@@ -32,6 +34,42 @@ QImage blank(int width, int height)
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::white);
     return image;
+}
+
+// A BMP file of 3 x 2 pixels, each row given left to right as 3-byte
+// blue-green-red or as 16-bit words, the top row first; stored bottom-up
+// unless topDown, when the height is written negative.
+QByteArray bmpFile(int bitsPerPixel, quint32 compression, const std::vector<quint32> &masks,
+                   const std::vector<std::vector<quint32>> &rowsTopFirst, bool topDown)
+{
+    const int width = 3;
+    const int height = int(rowsTopFirst.size());
+    const int rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
+    const int dataOffset = 54 + 4 * int(masks.size());
+    QByteArray bytes(dataOffset + rowBytes * height, '\0');
+    auto put = [&](int offset, quint32 value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes[offset + i] = char((value >> (8 * i)) & 0xFF);
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put(2, quint32(bytes.size()), 4);
+    put(10, quint32(dataOffset), 4);
+    put(14, 40, 4);
+    put(18, quint32(width), 4);
+    put(22, quint32(topDown ? -height : height), 4);
+    put(26, 1, 2);
+    put(28, quint32(bitsPerPixel), 2);
+    put(30, compression, 4);
+    for (size_t m = 0; m < masks.size(); ++m)
+        put(54 + 4 * int(m), masks[m], 4);
+    for (int r = 0; r < height; ++r) {
+        const int stored = topDown ? r : height - 1 - r;
+        for (int x = 0; x < width; ++x)
+            put(dataOffset + stored * rowBytes + x * bitsPerPixel / 8, rowsTopFirst[size_t(r)][size_t(x)],
+                bitsPerPixel / 8);
+    }
+    return bytes;
 }
 
 } // namespace
@@ -137,6 +175,47 @@ void PictureTraceTest::badPictures()
     QVERIFY(!loadPicture(path, &error));
     QVERIFY2(error.contains(path), qPrintable(error));
     QVERIFY2(error.contains(reason), qPrintable(error));
+}
+
+void PictureTraceTest::bitmapFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("color"); // as --color takes it
+    QTest::addColumn<std::vector<int>>("heights");
+
+    // Blue in the middle column of the top row and the left column of the bottom row.
+    const quint32 blue24 = 0x0000FF; // the bytes blue, green, red: the low byte first
+    const quint32 white24 = 0xFFFFFF;
+    const std::vector<std::vector<quint32>> rows24 = {{white24, blue24, white24}, {blue24, white24, white24}};
+    QTest::newRow("24 bits, bottom-up") << bmpFile(24, 0, {}, rows24, false) << "0000FF" << std::vector<int>{1, 2};
+    QTest::newRow("24 bits, top-down") << bmpFile(24, 0, {}, rows24, true) << "0000FF" << std::vector<int>{1, 2};
+
+    const std::vector<quint32> masks565 = {0xF800, 0x07E0, 0x001F};
+    const std::vector<std::vector<quint32>> rows565 = {{0xFFFF, 0x001F, 0xFFFF}, {0x001F, 0xFFFF, 0xFFFF}};
+    QTest::newRow("RGB565: pure blue is 0000FF") << bmpFile(16, 3, masks565, rows565, false) << "0000FF"
+                                                 << std::vector<int>{1, 2};
+    QTest::newRow("RGB565 top-down") << bmpFile(16, 3, masks565, rows565, true) << "0000FF" << std::vector<int>{1, 2};
+    QTest::newRow("RGB565: white is FFFFFF") << bmpFile(16, 3, masks565, rows565, false) << "FFFFFF"
+                                             << std::vector<int>{2, 1, 2};
+    // Mid-green: 32 of 63 in the six bits is 130 of 255.
+    QTest::newRow("RGB565: six-bit green") << bmpFile(16, 3, masks565, {{0x0400, 0, 0}, {0, 0, 0}}, false)
+                                           << "008200" << std::vector<int>{2};
+    const std::vector<std::vector<quint32>> rows555 = {{0x7FFF, 0x001F, 0x7FFF}, {0x001F, 0x7FFF, 0x7FFF}};
+    QTest::newRow("RGB555 without masks") << bmpFile(16, 0, {}, rows555, false) << "0000FF" << std::vector<int>{1, 2};
+}
+
+void PictureTraceTest::bitmapFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, color);
+    QFETCH(std::vector<int>, heights);
+    const FixtureFolder folder;
+    const QString path = folder.write("picture.bmp", bytes);
+    QString error;
+    const std::optional<QImage> picture = loadPicture(path, &error);
+    QVERIFY2(picture, qPrintable(error));
+    QCOMPARE(picture->size(), QSize(3, 2));
+    QCOMPARE(traceColumns(*picture, *parseColor(color)), heights);
 }
 
 void PictureTraceTest::batchDigitize_data()

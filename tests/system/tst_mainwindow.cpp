@@ -115,10 +115,8 @@ void MainWindowTest::portraitLayout_data()
     QTest::addColumn<bool>("secondChart");
     QTest::addColumn<QRect>("chart");
     QTest::addColumn<int>("secondHeight");
-    QTest::addColumn<int>("verticalNameLeft");
-    QTest::addColumn<int>("horizontalNameTop");
-    QTest::newRow("time chart shown") << QSize(926, 591) << true << QRect(139, 0, 494, 394) << 197 << 267 << 167;
-    QTest::newRow("time chart hidden") << QSize(926, 591) << false << QRect(139, 0, 787, 591) << 0 << 413 << 265;
+    QTest::newRow("time chart shown") << QSize(926, 591) << true << QRect(139, 0, 494, 394) << 197;
+    QTest::newRow("time chart hidden") << QSize(926, 591) << false << QRect(139, 0, 787, 591) << 0;
 }
 
 void MainWindowTest::portraitLayout()
@@ -127,13 +125,9 @@ void MainWindowTest::portraitLayout()
     QFETCH(bool, secondChart);
     QFETCH(QRect, chart);
     QFETCH(int, secondHeight);
-    QFETCH(int, verticalNameLeft);
-    QFETCH(int, horizontalNameTop);
     const PortraitLayout layout = ::portraitLayout(tab, 139, secondChart);
     QCOMPARE(layout.chart, chart);
     QCOMPARE(layout.secondChartHeight, secondHeight);
-    QCOMPARE(layout.verticalNameLeft, verticalNameLeft);
-    QCOMPARE(layout.horizontalNameTop, horizontalNameTop);
     QCOMPARE(layout.legendLabelsLeft, 139 + chart.width() + 20);
     QCOMPARE(layout.propertiesLeft, 139 + chart.width() + 10);
 }

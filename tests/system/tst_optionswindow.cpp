@@ -293,7 +293,8 @@ void OptionsWindowTest::closeWritesEveryValue()
                              "PPLineTypeThin", "PPPLineTypeThin", "5GraphsLineTypeThin"})
         QCOMPARE(written.value(QLatin1String(name)).toString(), QStringLiteral("0"));
     QCOMPARE(written.value(QStringLiteral("Languages")).toString(), QStringLiteral("Kept"));
-    QCOMPARE(written.childKeys().size(), 18);
+    // The Options' 18 values, and the session's: eight recent files and the window's place.
+    QCOMPARE(written.childKeys().size(), 18 + 8 + 1);
 }
 
 void OptionsWindowTest::closeOfTheWindowSaves()

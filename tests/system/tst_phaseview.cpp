@@ -105,7 +105,7 @@ private slots:
     void timeChart();
     void timeChartShownDuringAnimation();
     void lookFunctions();
-    void zoomHidesAxesAndNames();
+    void zoomKeepsAxesAndNames();
     void openingAnotherTableClearsAndForgets();
     void openingAnotherTableAbortsAnimation();
     void fullScheduleKeepsItsConstructOff();
@@ -318,8 +318,6 @@ void PhaseViewTest::timeChart()
     f.view().layoutForTab(QSize(926, 591));
     QCOMPARE(f.find<QWidget>("Chart2")->geometry(), QRect(139, 0, 494, 394));
     QCOMPARE(f.find<QWidget>("Chart9")->geometry(), QRect(0, 591 - 197, 926, 197));
-    QCOMPARE(f.find<QWidget>("Label1")->x(), 267);
-    QCOMPARE(f.find<QWidget>("Label2")->y(), 167);
     QCOMPARE(f.find<QWidget>("Label32")->x(), 139 + 494 + 20);
     QCOMPARE(f.find<QWidget>("GroupBox10")->x(), 139 + 494 + 10);
 
@@ -399,7 +397,7 @@ void PhaseViewTest::lookFunctions()
     QVERIFY(portrait->legend->visible());
 }
 
-void PhaseViewTest::zoomHidesAxesAndNames()
+void PhaseViewTest::zoomKeepsAxesAndNames()
 {
     PhaseFixture f({signalColumn("U", 40)});
     f.window->resize(1000, 700);
@@ -420,8 +418,8 @@ void PhaseViewTest::zoomHidesAxesAndNames()
     QTest::mouseMove(chart, to);
     QTest::mouseRelease(chart, Qt::LeftButton, {}, to);
     QVERIFY(chart->xAxis->range().size() < 2.0);
-    QVERIFY(!chart->item(0)->visible() && !chart->item(1)->visible());
-    QVERIFY(f.find<QLabel>("Label1")->isHidden() && f.find<QLabel>("Label2")->isHidden());
+    QVERIFY(axesShown());
+    QVERIFY(chart->xAxis->tickLabels() && chart->yAxis->tickLabels());
     // The next Construct undoes the zoom.
     f.construct();
     QCOMPARE(chart->xAxis->range().lower, -1.01);
