@@ -17,14 +17,17 @@
 //
 // so the table counts are columnCount() and rowCount() - kSpreadsheetExtraRows.
 // Cells hold numbers in the suite's number format (decimal comma, general
-// format), dates as their serial number in that format, booleans as "TRUE"
-// and "FALSE", texts as they are and formulas as their cached value. Legacy
-// .xls files are read by FreeXL, which gives no formula results (those cells
-// stay empty), booleans as 1 and 0, and a date shown without its time as the
-// whole day.
+// format) as the file stores them, whatever number format shows them (a date
+// or time as its serial number, 12,5 under 0.00" ms" as 12,5), booleans as
+// "TRUE" and "FALSE", error values as their text ("#DIV/0!", "#N/A"), texts
+// as they are and formulas as their cached value, alike from all three
+// formats. A cell's value is its own: the text of a picture, text box or
+// chart anchored to it is not.
 //
-// Damaged, password-protected and oversized workbooks (zip bombs among them)
-// give an error that names the file; memory stays bounded.
+// Damaged, password-protected (encrypted) and oversized workbooks (zip
+// bombs among them), and workbooks of formats that are not read (a binary
+// .xlsb, a worksheet of Excel 4.0 or older) give an error that names the
+// file and says why; memory stays bounded.
 
 constexpr size_t kSpreadsheetExtraRows = 2;
 

@@ -56,6 +56,10 @@ void SheetCells::addText(int64_t row, int64_t column, std::string_view utf8)
 
 void SheetCells::addNumber(int64_t row, int64_t column, double value)
 {
+    if (!std::isfinite(value)) {
+        addText(row, column, "#NUM!");
+        return;
+    }
     char text[numberformat::kMaxFormattedLength];
     const int length = numberformat::formatTo(text, value);
     addText(row, column, std::string_view(text, size_t(length)));

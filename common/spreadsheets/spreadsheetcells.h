@@ -43,7 +43,10 @@ public:
     // Rows and columns count from 0. Empty text is not stored: an empty cell
     // is no part of the used range.
     void addText(int64_t row, int64_t column, std::string_view utf8);
-    // The suite's general number format with the decimal comma.
+    // The suite's general number format with the decimal comma. A value
+    // outside the range of numbers (infinite, or not a number), which no
+    // spreadsheet program stores but a damaged file may hold, reads as a
+    // spreadsheet shows a number out of range: "#NUM!".
     void addNumber(int64_t row, int64_t column, double value);
     // "TRUE" or "FALSE".
     void addBool(int64_t row, int64_t column, bool value);

@@ -144,38 +144,45 @@ public:
 
     void start_element(const orcus::sax_ns_parser_element &elem)
     {
-        if (inNamespace(elem.ns, kTableNs))
+        if (m_inCell) {
+            // Inside a cell: its own paragraphs are its value; a picture, text
+            // box, chart or comment anchored to it, or a table inside it, has
+            // paragraphs of its own, deeper down, which are not.
+            ++m_depth;
+            if (inNamespace(elem.ns, kTextNs))
+                startTextElement(elem.name);
+            else if (m_paragraphDepth > 0 && m_foreignDepth == 0)
+                m_foreignDepth = m_depth;
+        } else if (inNamespace(elem.ns, kTableNs)) {
             startTableElement(elem.name);
-        else if (m_inCell && m_annotationDepth == 0 && inNamespace(elem.ns, kTextNs))
-            startTextElement(elem.name);
-        else if (m_inCell && inNamespace(elem.ns, kOfficeNs) && elem.name == "annotation")
-            ++m_annotationDepth;
+        }
         clearAttributes();
     }
 
     void end_element(const orcus::sax_ns_parser_element &elem)
     {
-        if (inNamespace(elem.ns, kOfficeNs) && elem.name == "annotation" && m_annotationDepth > 0) {
-            --m_annotationDepth;
+        if (m_inCell && m_depth > 0) {
+            if (m_depth == m_foreignDepth)
+                m_foreignDepth = 0;
+            if (m_depth == m_paragraphDepth)
+                m_paragraphDepth = 0;
+            --m_depth;
             return;
         }
         if (!inNamespace(elem.ns, kTableNs) || !m_inTable)
             return;
         if (elem.name == "table") {
-            if (m_nestedTables > 0)
-                --m_nestedTables;
-            else
-                throw FirstTableDone();
-        } else if (m_nestedTables == 0 && (elem.name == "table-cell" || elem.name == "covered-table-cell")) {
+            throw FirstTableDone();
+        } else if (elem.name == "table-cell" || elem.name == "covered-table-cell") {
             endCell();
-        } else if (m_nestedTables == 0 && elem.name == "table-row") {
+        } else if (elem.name == "table-row") {
             endRow();
         }
     }
 
     void characters(std::string_view text, bool)
     {
-        if (m_inCell && m_annotationDepth == 0 && m_paragraphs > 0) {
+        if (m_inCell && m_paragraphDepth > 0 && m_foreignDepth == 0) {
             m_text.append(text);
             checkTextSize();
         }
@@ -188,10 +195,8 @@ private:
             if (const std::optional<DateTime> origin = parseDateTime(m_nullDate))
                 m_cells.setOriginDate(origin->year, origin->month, origin->day);
         } else if (name == "table") {
-            if (m_inTable)
-                ++m_nestedTables; // a table inside a cell: not part of the grid
             m_inTable = true;
-        } else if (!m_inTable || m_nestedTables > 0) {
+        } else if (!m_inTable) {
             return;
         } else if (name == "table-row") {
             m_rowRepeat = m_rowsRepeated;
@@ -210,15 +215,26 @@ private:
             m_cellError = m_error;
             m_text.clear();
             m_paragraphs = 0;
+            m_depth = 0;
+            m_paragraphDepth = 0;
+            m_foreignDepth = 0;
         }
     }
 
+    // An element of the text namespace at m_depth inside the cell.
     void startTextElement(std::string_view name)
     {
         if (name == "p" || name == "h") {
+            if (m_depth != 1)
+                return;
             if (m_paragraphs++ > 0)
                 m_text.push_back('\n');
-        } else if (name == "s") {
+            m_paragraphDepth = m_depth;
+            return;
+        }
+        if (m_paragraphDepth == 0 || m_foreignDepth != 0)
+            return;
+        if (name == "s") {
             // A few bytes that stand for many blanks: checked as they grow.
             m_text.append(size_t(std::min<int64_t>(m_spaces, SheetCells::kMaxColumns)), ' ');
             checkTextSize();
@@ -339,7 +355,6 @@ private:
 
     // Where the reader is.
     bool m_inTable = false;
-    int m_nestedTables = 0;
     int64_t m_row = 0;
     int64_t m_rowRepeat = 1;
     int64_t m_column = 0;
@@ -347,7 +362,9 @@ private:
 
     // The cell being read.
     bool m_inCell = false;
-    int m_annotationDepth = 0;
+    int m_depth = 0;          // of the element being read, the cell's children at 1
+    int m_paragraphDepth = 0; // 1 inside one of the cell's own paragraphs, else 0
+    int m_foreignDepth = 0;   // where an element that is no text began inside that paragraph, else 0
     int64_t m_cellRepeat = 1;
     std::string m_cellValueType, m_cellValue, m_cellDateValue, m_cellTimeValue, m_cellBooleanValue, m_cellStringValue;
     bool m_cellHasStringValue = false;

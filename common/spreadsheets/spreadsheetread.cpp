@@ -12,14 +12,33 @@
 
 namespace {
 
-enum class Container { Zip, Ole2, Other };
+// OldBiff: a worksheet of Excel 2.x to 4.0, a bare stream of records.
+enum class Container { Zip, Ole2, OldBiff, Other };
 
+uint16_t read16(const char *p)
+{
+    const auto *u = reinterpret_cast<const unsigned char *>(p);
+    return uint16_t(u[0] | (u[1] << 8));
+}
+
+// head: the first 8 bytes of the file, or all of a shorter one.
 Container containerOf(QByteArrayView head)
 {
     if (head.size() >= 4 && (std::memcmp(head.data(), "PK\x03\x04", 4) == 0 || std::memcmp(head.data(), "PK\x05\x06", 4) == 0))
         return Container::Zip;
     if (head.size() >= 8 && std::memcmp(head.data(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0)
         return Container::Ole2;
+    // Their first record, BOF: its kind (0009, 0209 or 0409), its size (4 or
+    // 6), a version and the kind of sheet (worksheet, chart, macros, or an
+    // Excel 4.0 workbook).
+    if (head.size() >= 8) {
+        const uint16_t kind = read16(head.data());
+        const uint16_t size = read16(head.data() + 2);
+        const uint16_t sheet = read16(head.data() + 6);
+        if ((kind == 0x0009 || kind == 0x0209 || kind == 0x0409) && (size == 4 || size == 6)
+            && (sheet == 0x0010 || sheet == 0x0020 || sheet == 0x0040 || sheet == 0x0100))
+            return Container::OldBiff;
+    }
     return Container::Other;
 }
 
@@ -80,9 +99,12 @@ std::optional<Table> ExcelToGrid(const QString &path, QString *error)
         break;
     }
     case Container::Ole2:
-        if (!readXlsWorkbook(path, bytes, cells, &reason))
+        if (!readXlsWorkbook(bytes, cells, &reason))
             return fail(workbookMessage(path, reason));
         break;
+    case Container::OldBiff:
+        return fail(workbookMessage(path, QStringLiteral("it is a worksheet of Excel 4.0 or older, a format too old to "
+                                                         "be read (save it again as .xls or .xlsx)")));
     case Container::Other:
         return fail(workbookMessage(path, QStringLiteral("the file is not an .xlsx, .ods or .xls workbook")));
     }

@@ -1,420 +1,394 @@
 #include "spreadsheetxls.h"
 
+#include "spreadsheetbiff.h"
 #include "spreadsheetole2.h"
 
-#include <QFile>
-#include <freexl.h>
+#include <QStringDecoder>
 
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <vector>
+
+// The workbook is read from its stored cell records rather than through a
+// library that turns numbers into dates and times by their formats and
+// gives no formula results: a cell reads as the number the file holds, as
+// in the .xlsx and .ods readers.
 
 namespace {
 
-// The largest sheet of the legacy format; the library holds a cell record
-// for every cell of the declared dimensions, so larger ones are damaged.
-constexpr unsigned kMaxXlsRows = 65536;
-constexpr unsigned kMaxXlsColumns = 256;
+namespace record {
+constexpr uint16_t kFilePass = 0x002F;
+constexpr uint16_t kCodePage = 0x0042;
+constexpr uint16_t kBoundSheet = 0x0085;
+constexpr uint16_t kSharedStrings = 0x00FC;
+constexpr uint16_t kNumber = 0x0203;
+constexpr uint16_t kRk = 0x027E;
+constexpr uint16_t kMulRk = 0x00BD;
+constexpr uint16_t kLabelSst = 0x00FD;
+constexpr uint16_t kLabel = 0x0204;
+constexpr uint16_t kRichLabel = 0x00D6;
+constexpr uint16_t kFormula = 0x0006;
+constexpr uint16_t kString = 0x0207;
+constexpr uint16_t kBoolErr = 0x0205;
+constexpr uint16_t kSharedFormula = 0x04BC;
+constexpr uint16_t kArray = 0x0221;
+constexpr uint16_t kTable = 0x0236;
+} // namespace record
 
-class Handle
+constexpr uint16_t kBiff8 = 0x0600;
+constexpr uint16_t kBiff5 = 0x0500;
+constexpr uint8_t kWorksheet = 0x00; // the sheet kind of a BOUNDSHEET record
+
+const QString kPassword = QStringLiteral("the workbook is protected by a password");
+
+QString damaged(const QString &what)
 {
-public:
-    ~Handle()
-    {
-        if (m_handle)
-            freexl_close(m_handle);
+    return QStringLiteral("the workbook is damaged (%1)").arg(what);
+}
+
+// An RK number: 30 bits of either a signed integer or the high bits of a
+// double, optionally to be divided by 100.
+double rkValue(uint32_t rk)
+{
+    double value;
+    if (rk & 0x02) {
+        value = double(int32_t(rk) >> 2);
+    } else {
+        const uint64_t bits = uint64_t(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&value, &bits, sizeof value);
     }
-    const void *get() const { return m_handle; }
-    const void **out() { return &m_handle; }
+    return (rk & 0x01) ? value / 100.0 : value;
+}
 
-private:
-    const void *m_handle = nullptr;
-};
-
-QString reason(int code)
+const char *errorText(uint8_t code)
 {
     switch (code) {
-    case FREEXL_INSUFFICIENT_MEMORY:
-        return QStringLiteral("there is not enough memory to read the workbook");
-    case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
-    case FREEXL_BIFF_INVALID_BOF:
-        return QStringLiteral("the file holds no Excel workbook");
-    case FREEXL_UNSUPPORTED_CHARSET:
-    case FREEXL_INVALID_CHARACTER:
-        return QStringLiteral("the workbook's text is in an unknown character set");
+    case 0x00: return "#NULL!";
+    case 0x07: return "#DIV/0!";
+    case 0x0F: return "#VALUE!";
+    case 0x17: return "#REF!";
+    case 0x1D: return "#NAME?";
+    case 0x24: return "#NUM!";
+    case 0x2A: return "#N/A";
+    case 0x2B: return "#GETTING_DATA";
+    default: return nullptr;
+    }
+}
+
+// The character set of a BIFF5 workbook's byte strings, by its code page.
+QByteArray codePageName(uint16_t codePage)
+{
+    switch (codePage) {
+    case 367: return "US-ASCII";
+    case 932: return "Shift_JIS";
+    case 936: return "GBK";
+    case 949: return "windows-949";
+    case 950: return "Big5";
+    case 10000:
+    case 32768: return "macintosh";
+    case 32769: return "windows-1252";
     default:
-        return QStringLiteral("the workbook is damaged (error %1 of the .xls reader)").arg(code);
+        break;
     }
+    if (codePage == 874 || (codePage >= 1250 && codePage <= 1258))
+        return "windows-" + QByteArray::number(codePage);
+    return "cp" + QByteArray::number(codePage);
 }
 
-// A password-protected .xlsx is an OLE2 container with an encrypted package.
-bool isEncryptedPackage(QByteArrayView bytes)
-{
-    static const char16_t name[] = u"EncryptedPackage";
-    QByteArray pattern;
-    for (const char16_t c : std::u16string_view(name)) {
-        pattern.append(char(c & 0xFF));
-        pattern.append(char(c >> 8));
-    }
-    return bytes.indexOf(pattern) >= 0;
-}
-
-// The library gives dates and times as "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS"
-// and "HH:MM:SS".
-void addDateText(SheetCells &cells, unsigned row, unsigned column, const char *text)
-{
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    if (std::sscanf(text, "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second) >= 3) {
-        cells.addDateTime(row, column, year, month, day, hour, minute, second);
-    } else if (std::sscanf(text, "%d:%d:%d", &hour, &minute, &second) == 3) {
-        cells.addNumber(row, column, (hour * 3600.0 + minute * 60.0 + second) / 86400.0);
-    } else {
-        cells.addText(row, column, text);
-    }
-}
-
-// What the library read, record by record, from the child process that ran
-// it to the reader: a kind, then its fields in this process's byte order.
-//   'O'                      the workbook counts dates from 1904
-//   'N' row column double    a number
-//   'T' row column text      a text (length, then UTF-8)
-//   'D' row column text      a date or time as the library writes it
-//   'E' text                 the library failed: why
-//   'K'                      done
-class RecordWriter
+class WorkbookReader
 {
 public:
-    explicit RecordWriter(int fd) : m_fd(fd) {}
-    ~RecordWriter() { flush(); }
+    WorkbookReader(std::string_view stream, bool bookStream, SheetCells &cells)
+        : m_stream(stream), m_bookStream(bookStream), m_cells(cells)
+    {
+    }
 
-    void origin1904() { put('O'); }
-    void number(unsigned row, unsigned short column, double value)
+    // Empty when the first worksheet was read, otherwise why it was not.
+    // Throws BiffError on a damaged record, SheetCells::LimitError at a
+    // limit.
+    QString read()
     {
-        put('N');
-        cell(row, column);
-        raw(&value, sizeof value);
+        size_t sheetOffset = 0;
+        if (QString refusal = readGlobals(sheetOffset); !refusal.isEmpty())
+            return refusal;
+        readSheet(sheetOffset);
+        return QString();
     }
-    void text(char kind, unsigned row, unsigned short column, const char *utf8)
-    {
-        put(kind);
-        cell(row, column);
-        string(utf8);
-    }
-    void failed(const QString &message)
-    {
-        put('E');
-        string(message.toUtf8().constData());
-    }
-    void done() { put('K'); }
 
 private:
-    void put(char kind) { raw(&kind, 1); }
-    void cell(unsigned row, unsigned short column)
+    QString readGlobals(size_t &sheetOffset)
     {
-        raw(&row, sizeof row);
-        raw(&column, sizeof column);
-    }
-    void string(const char *utf8)
-    {
-        const uint32_t length = uint32_t(std::strlen(utf8));
-        raw(&length, sizeof length);
-        raw(utf8, length);
-    }
-    void raw(const void *data, size_t size)
-    {
-        m_buffer.append(static_cast<const char *>(data), size);
-        if (m_buffer.size() >= kFlushBytes)
-            flush();
-    }
-    void flush()
-    {
-        for (size_t done = 0; done < m_buffer.size();) {
-            const ssize_t written = ::write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                ::_exit(1); // the reader went away
-            done += size_t(written);
-        }
-        m_buffer.clear();
-    }
+        BiffRecords records(m_stream, 0);
+        BiffRecord r;
+        if (!records.next(r))
+            return damaged(QStringLiteral("its workbook stream is empty"));
+        if (r.type != biff::kBof)
+            return damaged(QStringLiteral("its workbook stream does not begin with a BOF record"));
+        const uint16_t version = BiffReader(r).u16();
+        m_biff5 = version == kBiff5 || (version != kBiff8 && m_bookStream);
 
-    static constexpr size_t kFlushBytes = 1 << 16;
-    int m_fd;
-    std::string m_buffer;
-};
-
-// Reads the first worksheet with the library, record by record into out.
-// Returns false with the reason when the library fails.
-bool readWithLibrary(const QByteArray &localPath, QByteArrayView bytes, RecordWriter &out, QString *error)
-{
-    auto fail = [&](const QString &message) {
-        if (error)
-            *error = message;
-        return false;
-    };
-
-    // The metadata pass allocates no cells, so the declared size is checked
-    // before the library reserves memory for it.
-    unsigned rows = 0;
-    unsigned short columns = 0;
-    {
-        Handle info;
-        const int opened = freexl_open_info(localPath.constData(), info.out());
-        if (opened != FREEXL_OK) {
-            if (isEncryptedPackage(bytes))
-                return fail(QStringLiteral("the workbook is protected by a password"));
-            return fail(reason(opened));
-        }
-        // The library opens an encrypted workbook without error but gives
-        // no handle for it.
-        if (!info.get())
-            return fail(QStringLiteral("the workbook is protected by a password"));
-        unsigned int value = 0;
-        if (freexl_get_info(info.get(), FREEXL_BIFF_PASSWORD, &value) == FREEXL_OK && value == FREEXL_BIFF_OBFUSCATED)
-            return fail(QStringLiteral("the workbook is protected by a password"));
-        if (freexl_get_info(info.get(), FREEXL_BIFF_SHEET_COUNT, &value) != FREEXL_OK || value == 0)
-            return fail(QStringLiteral("the workbook holds no worksheet"));
-        const int selected = freexl_select_active_worksheet(info.get(), 0);
-        if (selected != FREEXL_OK)
-            return fail(reason(selected));
-        const int measured = freexl_worksheet_dimensions(info.get(), &rows, &columns);
-        if (measured != FREEXL_OK)
-            return fail(reason(measured));
-        if (rows > kMaxXlsRows || columns > kMaxXlsColumns)
-            return fail(QStringLiteral("the workbook is damaged (its first worksheet declares %1 rows and %2 "
-                                       "columns, more than an .xls worksheet holds)")
-                            .arg(rows).arg(columns));
-    }
-
-    Handle workbook;
-    const int opened = freexl_open(localPath.constData(), workbook.out());
-    if (opened != FREEXL_OK)
-        return fail(reason(opened));
-    if (!workbook.get())
-        return fail(QStringLiteral("the workbook is protected by a password"));
-    unsigned int dateMode = 0;
-    if (freexl_get_info(workbook.get(), FREEXL_BIFF_DATEMODE, &dateMode) == FREEXL_OK
-        && dateMode == FREEXL_BIFF_DATEMODE_1904)
-        out.origin1904();
-    const int selected = freexl_select_active_worksheet(workbook.get(), 0);
-    if (selected != FREEXL_OK)
-        return fail(reason(selected));
-    const int measured = freexl_worksheet_dimensions(workbook.get(), &rows, &columns);
-    if (measured != FREEXL_OK)
-        return fail(reason(measured));
-
-    for (unsigned row = 0; row < rows; ++row) {
-        for (unsigned short column = 0; column < columns; ++column) {
-            FreeXL_CellValue cell;
-            const int read = freexl_get_cell_value(workbook.get(), row, column, &cell);
-            if (read != FREEXL_OK)
-                return fail(reason(read));
-            switch (cell.type) {
-            case FREEXL_CELL_INT:
-                out.number(row, column, cell.value.int_value);
+        std::optional<size_t> firstWorksheet;
+        while (records.next(r) && r.type != biff::kEof) {
+            BiffReader in(r);
+            switch (r.type) {
+            case record::kFilePass:
+                // What follows is encrypted.
+                return kPassword;
+            case record::kCodePage:
+                m_codePage = in.u16();
                 break;
-            case FREEXL_CELL_DOUBLE:
-                out.number(row, column, cell.value.double_value);
+            case record::kBoundSheet: {
+                const uint32_t offset = in.u32();
+                in.u8(); // shown or hidden: a hidden worksheet is still the first one
+                if (in.u8() == kWorksheet && !firstWorksheet)
+                    firstWorksheet = offset;
                 break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-                out.text('T', row, column, cell.value.text_value ? cell.value.text_value : "");
-                break;
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                out.text('D', row, column, cell.value.text_value ? cell.value.text_value : "");
+            }
+            case record::kSharedStrings:
+                if (!m_biff5)
+                    readSharedStrings(in);
                 break;
             default:
                 break;
             }
         }
+        if (!firstWorksheet)
+            return QStringLiteral("the workbook holds no worksheet");
+        if (m_biff5) {
+            m_decoder = QStringDecoder(codePageName(m_codePage).constData(), QStringDecoder::Flag::Stateless);
+            if (!m_decoder.isValid())
+                return QStringLiteral("the workbook's text is in an unknown character set (code page %1)").arg(m_codePage);
+        }
+        sheetOffset = *firstWorksheet;
+        return QString();
     }
-    return true;
-}
 
-// Turns the records into cells as they arrive. Returns false once a record
-// says the library failed (error says why) or the cells reach a limit.
-class RecordReader
-{
-public:
-    explicit RecordReader(SheetCells &cells) : m_cells(cells) {}
-
-    // Takes the next bytes; false when reading should stop.
-    bool take(const char *data, size_t size)
+    // XLUnicodeRichExtendedString after XLUnicodeRichExtendedString, as many
+    // as the table says it holds or its records carry.
+    void readSharedStrings(BiffReader &in)
     {
-        m_pending.append(data, size);
-        size_t used = 0;
-        bool goOn = true;
-        try {
-            while (goOn && !m_done) {
-                const size_t length = recordLength(used);
-                if (length == 0)
-                    break;
-                goOn = apply(m_pending.data() + used);
-                used += length;
+        in.u32(); // how many cells refer to the table
+        const uint32_t unique = in.u32();
+        for (uint32_t i = 0; i < unique && in.remaining() > 0; ++i) {
+            in.richExtendedString(m_strings);
+            if (m_strings.size() > m_cells.limits().textBytes)
+                throw SheetCells::LimitError(QStringLiteral("the workbook's string table holds more than %1 bytes")
+                                                 .arg(m_cells.limits().textBytes)
+                                                 .toStdString());
+            m_stringEnds.push_back(m_strings.size());
+        }
+    }
+
+    std::string_view sharedString(uint32_t index, uint16_t row, uint16_t column) const
+    {
+        if (index >= m_stringEnds.size())
+            throw BiffError(QStringLiteral("cell %1 refers to string %2 of a table of %3")
+                                .arg(cellName(row, column)).arg(index).arg(m_stringEnds.size())
+                                .toStdString());
+        const size_t begin = index == 0 ? 0 : m_stringEnds[index - 1];
+        return std::string_view(m_strings).substr(begin, m_stringEnds[index] - begin);
+    }
+
+    // A LABEL's or STRING's text: a BIFF8 string, or BIFF5 bytes in the
+    // workbook's code page.
+    const std::string &labelText(BiffReader &in)
+    {
+        m_text.clear();
+        if (!m_biff5) {
+            in.unicodeString(m_text);
+            return m_text;
+        }
+        in.bytes(in.u16(), m_bytes);
+        const bool ascii = std::all_of(m_bytes.begin(), m_bytes.end(), [](char c) { return (c & 0x80) == 0; });
+        if (ascii) {
+            m_text.swap(m_bytes);
+        } else {
+            const QString decoded = m_decoder.decode(QByteArrayView(m_bytes.data(), qsizetype(m_bytes.size())));
+            m_text = decoded.toStdString();
+        }
+        m_bytes.clear();
+        return m_text;
+    }
+
+    void addError(uint16_t row, uint16_t column, uint8_t code)
+    {
+        const char *text = errorText(code);
+        if (!text)
+            throw BiffError(QStringLiteral("cell %1 holds the unknown error code %2")
+                                .arg(cellName(row, column)).arg(code).toStdString());
+        m_cells.addText(row, column, text);
+    }
+
+    // The worksheet's cell records up to its EOF. A chart drawn on the
+    // sheet is a substream of its own (BOF ... EOF) among them, whose
+    // records are the chart's, not cells.
+    void readSheet(size_t offset)
+    {
+        if (offset >= m_stream.size())
+            throw BiffError("its first worksheet lies beyond the workbook stream");
+        BiffRecords records(m_stream, offset);
+        BiffRecord r;
+        if (!records.next(r) || r.type != biff::kBof)
+            throw BiffError("its first worksheet does not begin where the list of sheets says");
+        int depth = 1;
+        // A formula whose text result is in the STRING record after it.
+        std::optional<std::pair<uint16_t, uint16_t>> pendingText;
+        while (depth > 0 && records.next(r)) {
+            if (r.type == biff::kBof) {
+                ++depth;
+                continue;
             }
-        } catch (const SheetCells::LimitError &e) {
-            setError(QString::fromStdString(e.what()));
-            goOn = false;
+            if (r.type == biff::kEof) {
+                --depth;
+                continue;
+            }
+            if (depth != 1)
+                continue;
+            if (r.type == record::kString) {
+                if (pendingText) {
+                    BiffReader in(r);
+                    m_cells.addText(pendingText->first, pendingText->second, labelText(in));
+                    pendingText.reset();
+                }
+                continue;
+            }
+            if (r.type == record::kSharedFormula || r.type == record::kArray || r.type == record::kTable)
+                continue; // a formula's own records, which may stand before its STRING
+            pendingText.reset();
+            readCell(r, pendingText);
         }
-        m_pending.erase(0, used);
-        return goOn && !m_done;
     }
-    // True once the last record arrived and said the library succeeded.
-    bool succeeded() const { return m_done && m_succeeded; }
-    // Why the records stopped short of success, when they said or a limit did.
-    const QString &message() const { return m_message; }
 
-private:
-    static constexpr size_t kCellBytes = sizeof(unsigned) + sizeof(unsigned short);
-
-    // The length of the complete record at offset, or 0 while it is incomplete.
-    size_t recordLength(size_t offset) const
+    void readCell(const BiffRecord &r, std::optional<std::pair<uint16_t, uint16_t>> &pendingText)
     {
-        const size_t available = m_pending.size() - offset;
-        if (available == 0)
-            return 0;
-        const char *p = m_pending.data() + offset;
-        auto withText = [&](size_t before) -> size_t {
-            if (available < 1 + before + sizeof(uint32_t))
-                return 0;
-            uint32_t textLength;
-            std::memcpy(&textLength, p + 1 + before, sizeof textLength);
-            const size_t total = 1 + before + sizeof textLength + textLength;
-            return available >= total ? total : 0;
-        };
-        switch (p[0]) {
-        case 'N':
-            return available >= 1 + kCellBytes + sizeof(double) ? 1 + kCellBytes + sizeof(double) : 0;
-        case 'T':
-        case 'D':
-            return withText(kCellBytes);
-        case 'E':
-            return withText(0);
+        BiffReader in(r);
+        switch (r.type) {
+        case record::kNumber: {
+            const auto [row, column] = position(in);
+            m_cells.addNumber(row, column, in.f64());
+            break;
+        }
+        case record::kRk: {
+            const auto [row, column] = position(in);
+            m_cells.addNumber(row, column, rkValue(in.u32()));
+            break;
+        }
+        case record::kMulRk: {
+            const uint16_t row = in.u16();
+            const uint16_t first = in.u16();
+            // Pairs of a format and a number, then the last column.
+            const size_t count = in.remaining() >= 2 ? (in.remaining() - 2) / 6 : 0;
+            for (size_t i = 0; i < count; ++i) {
+                in.u16();
+                m_cells.addNumber(row, int64_t(first) + int64_t(i), rkValue(in.u32()));
+            }
+            break;
+        }
+        case record::kLabelSst: {
+            const auto [row, column] = position(in);
+            m_cells.addText(row, column, sharedString(in.u32(), row, column));
+            break;
+        }
+        case record::kLabel:
+        case record::kRichLabel: {
+            const auto [row, column] = position(in);
+            m_cells.addText(row, column, labelText(in));
+            break;
+        }
+        case record::kBoolErr: {
+            const auto [row, column] = position(in);
+            const uint8_t value = in.u8();
+            if (in.u8() != 0)
+                addError(row, column, value);
+            else
+                m_cells.addBool(row, column, value != 0);
+            break;
+        }
+        case record::kFormula: {
+            const auto [row, column] = position(in);
+            // The cached result: a number, or when its last two bytes are
+            // FFFF, a kind (0 text, 1 boolean, 2 error, 3 empty text) and
+            // its value.
+            unsigned char result[8];
+            for (unsigned char &b : result)
+                b = in.u8();
+            if (result[6] != 0xFF || result[7] != 0xFF) {
+                double value;
+                uint64_t bits = 0;
+                for (int i = 7; i >= 0; --i)
+                    bits = (bits << 8) | result[i];
+                std::memcpy(&value, &bits, sizeof value);
+                m_cells.addNumber(row, column, value);
+            } else if (result[0] == 0) {
+                pendingText = std::pair(row, column);
+            } else if (result[0] == 1) {
+                m_cells.addBool(row, column, result[2] != 0);
+            } else if (result[0] == 2) {
+                addError(row, column, result[2]);
+            }
+            break;
+        }
         default:
-            return 1; // 'O', 'K', and anything else ends the records
+            break;
         }
     }
 
-    // Applies one complete record; false when reading should stop.
-    bool apply(const char *p)
+    static std::pair<uint16_t, uint16_t> position(BiffReader &in)
     {
-        // Only the cell records hold a row and a column.
-        unsigned row = 0;
-        unsigned short column = 0;
-        if (p[0] == 'N' || p[0] == 'T' || p[0] == 'D') {
-            std::memcpy(&row, p + 1, sizeof row);
-            std::memcpy(&column, p + 1 + sizeof row, sizeof column);
-        }
-        auto textAt = [](const char *q) {
-            uint32_t length;
-            std::memcpy(&length, q, sizeof length);
-            return std::string(q + sizeof length, length);
-        };
-        switch (p[0]) {
-        case 'O':
-            m_cells.setOriginDate(1904, 1, 1);
-            return true;
-        case 'N': {
-            double value;
-            std::memcpy(&value, p + 1 + kCellBytes, sizeof value);
-            m_cells.addNumber(row, column, value);
-            return true;
-        }
-        case 'T':
-            m_cells.addText(row, column, textAt(p + 1 + kCellBytes));
-            return true;
-        case 'D':
-            addDateText(m_cells, row, column, textAt(p + 1 + kCellBytes).c_str());
-            return true;
-        case 'E':
-            setError(QString::fromStdString(textAt(p + 1)));
-            m_done = true;
-            return false;
-        case 'K':
-            m_done = m_succeeded = true;
-            return true;
-        default:
-            return false;
-        }
+        const uint16_t row = in.u16();
+        const uint16_t column = in.u16();
+        in.u16(); // the cell's format, which the grid does not show
+        return {row, column};
     }
 
-    void setError(const QString &message) { m_message = message; }
-
+    std::string_view m_stream;
+    bool m_bookStream;
     SheetCells &m_cells;
-    QString m_message;
-    std::string m_pending;
-    bool m_done = false;
-    bool m_succeeded = false;
+    bool m_biff5 = false;
+    // Byte strings of a workbook without a code page are taken as the
+    // Cyrillic ANSI code page, as the suite's text files are.
+    uint16_t m_codePage = 1251;
+    QStringDecoder m_decoder;
+    std::string m_strings;          // the string table, one string after another
+    std::vector<size_t> m_stringEnds;
+    std::string m_text, m_bytes;    // the text being read
 };
 
 } // namespace
 
-bool readXlsWorkbook(const QString &path, QByteArrayView bytes, SheetCells &cells, QString *error)
+bool readXlsWorkbook(QByteArrayView bytes, SheetCells &cells, QString *error)
 {
     auto fail = [&](const QString &message) {
         if (error)
             *error = message;
         return false;
     };
-    const QByteArray localPath = QFile::encodeName(path);
-    if (const QString damage = inspectOle2Directory(bytes); !damage.isEmpty())
-        return fail(isEncryptedPackage(bytes) ? QStringLiteral("the workbook is protected by a password") : damage);
-
-    // The library (FreeXL 1.0.6) trusts the lengths inside the workbook's
-    // records and reads past its buffers on a damaged file, which can end the
-    // process. So it runs in a child process of its own: a workbook it cannot
-    // read is reported as damaged, and the program goes on.
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return fail(QStringLiteral("the .xls reader cannot be started (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(channel[0]);
-        ::close(channel[1]);
-        return fail(QStringLiteral("the .xls reader cannot be started (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    const Ole2Container container(bytes);
+    if (!container.error().isEmpty())
+        return fail(container.error());
+    // A password-protected .xlsx is an OLE2 container with an encrypted package.
+    if (container.hasStream(u"EncryptedPackage"))
+        return fail(kPassword);
+    // BIFF8 lives in "Workbook", BIFF5 in "Book".
+    const bool bookStream = !container.hasStream(u"Workbook");
+    if (bookStream && !container.hasStream(u"Book"))
+        return fail(QStringLiteral("the file holds no Excel workbook"));
+    try {
+        QString reason;
+        const std::optional<std::string> stream = container.readStream(bookStream ? u"Book" : u"Workbook", &reason);
+        if (!stream)
+            return fail(reason);
+        WorkbookReader reader(*stream, bookStream, cells);
+        if (const QString refusal = reader.read(); !refusal.isEmpty())
+            return fail(refusal);
+    } catch (const SheetCells::LimitError &e) {
+        return fail(QString::fromStdString(e.what()));
+    } catch (const BiffError &e) {
+        return fail(damaged(QString::fromStdString(e.what())));
+    } catch (const std::bad_alloc &) {
+        return fail(QStringLiteral("there is not enough memory to read the workbook"));
     }
-    if (child == 0) {
-        ::close(channel[0]);
-        // A fault of the library ends the child quietly, whatever handlers
-        // the program installed: the parent reports the workbook as damaged.
-        for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL})
-            ::signal(fault, SIG_DFL);
-        {
-            RecordWriter out(channel[1]);
-            QString reasonText;
-            if (readWithLibrary(localPath, bytes, out, &reasonText))
-                out.done();
-            else
-                out.failed(reasonText);
-        }
-        // No exit handlers: they belong to the parent.
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-
-    RecordReader reader(cells);
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(channel[0], buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0 || !reader.take(buffer, size_t(got)))
-            break;
-    }
-    ::close(channel[0]);
-    // Done, failed or stopped at a limit: the child has nothing more to say.
-    ::kill(child, SIGKILL);
-    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-    }
-    if (reader.succeeded())
-        return true;
-    return fail(reader.message().isEmpty() ? QStringLiteral("the workbook is damaged (the .xls reader failed on it)")
-                                           : reader.message());
+    return true;
 }

@@ -318,9 +318,11 @@ private:
     void endCell()
     {
         m_inCell = false;
+        // A cell without a value, whatever its type says (<c r="B2" s="1"
+        // t="s"/>, a formula not yet calculated), is an empty cell.
+        if (m_type != "inlineStr" && m_value.empty())
+            return;
         if (m_type.empty() || m_type == "n") {
-            if (m_value.empty())
-                return; // a formatted empty cell, or a formula without a value
             double number = 0.0;
             const auto [end, ec] = std::from_chars(m_value.data(), m_value.data() + m_value.size(), number);
             if (ec == std::errc() && end == m_value.data() + m_value.size())
@@ -429,6 +431,9 @@ bool readXlsxWorkbook(QByteArrayView bytes, SheetCells &cells, QString *error)
         const std::string workbookPart = resolvePart("", package.targetOfType("/officeDocument"));
         if (workbookPart.empty() || !parts.has(workbookPart))
             return fail(QStringLiteral("the workbook is damaged (it names no workbook part)"));
+        if (workbookPart.ends_with(".bin"))
+            return fail(QStringLiteral("it is a binary workbook (.xlsb), a format that is not supported "
+                                       "(save it as .xlsx)"));
 
         WorkbookHandler workbook;
         parseXml(partText(parts.read(workbookPart)), workbook);

@@ -19,14 +19,21 @@ struct ChildRun
 
 // Runs the program to its end; a hang is ended by the test's CTest timeout,
 // and the child dies with the test. fileSizeLimit >= 0 makes every write of
-// the child past that many bytes fail (see limitFileSize).
-inline ChildRun runChild(const QString &program, const QStringList &arguments, qint64 fileSizeLimit = -1)
+// the child past that many bytes fail (see limitFileSize); dataLimit >= 0
+// makes its heap and other private memory (and that of any process it
+// starts) end at that many bytes, where allocations fail.
+inline ChildRun runChild(const QString &program, const QStringList &arguments, qint64 fileSizeLimit = -1,
+                         qint64 dataLimit = -1)
 {
     QProcess process;
-    process.setChildProcessModifier([fileSizeLimit] {
+    process.setChildProcessModifier([fileSizeLimit, dataLimit] {
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (fileSizeLimit >= 0)
             limitFileSize(fileSizeLimit);
+        if (dataLimit >= 0) {
+            const rlimit limit{rlim_t(dataLimit), rlim_t(dataLimit)};
+            ::setrlimit(RLIMIT_DATA, &limit);
+        }
     });
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.start(program, arguments);

@@ -41,6 +41,7 @@ private slots:
     void batchLines();
     void projectAndLanguageReaders_data();
     void projectAndLanguageReaders();
+    void sparseWorkbookInLittleMemory();
 
 private:
     QString input(const QString &name) const;
@@ -194,6 +195,28 @@ void BadInputTest::projectAndLanguageReaders()
         QVERIFY2(error.contains(path) && error.contains(message), qPrintable(error));
         QVERIFY2(error.size() < 2000, qPrintable(error.left(2000)));
     }
+}
+
+void BadInputTest::sparseWorkbookInLittleMemory()
+{
+    // A1 and IV65536 in 5.6 KB: the .xls reader once held a cell for every
+    // cell between them, 261 MB. The converter must read it in a fraction
+    // of that, whichever process of its own does the reading.
+    const QString in = QFINDTESTDATA("../spreadsheet/fixtures/sparse_a1_iv65536.xls");
+    QVERIFY(!in.isEmpty());
+    QTemporaryDir output;
+    const QString out = output.filePath(QStringLiteral("out"));
+#ifdef TARVELO_SANITIZED
+    // The sanitizers' shadow memory counts as private memory, so the limit
+    // holds in the plain build only; the sanitized one checks the reading.
+    const qint64 dataLimit = -1;
+#else
+    const qint64 dataLimit = qint64(96) << 20;
+#endif
+    const ChildRun run = runChild(QStringLiteral(TARVELO_CONVERTER_PROGRAM), {"--to", "tsdb", in, out}, -1, dataLimit);
+    QVERIFY2(run.exitedNormally && run.exitCode == 0, run.standardError.constData());
+    const QByteArray written = readTestFile(out + QStringLiteral(".tsdb"));
+    QCOMPARE(written, QByteArray("256\r\n65538\r\nfirst\r\n7\r\n"));
 }
 
 QTEST_GUILESS_MAIN(BadInputTest)

@@ -24,6 +24,8 @@ private slots:
     void readerFollowsContentNotName_data();
     void readerFollowsContentNotName();
     void moreThan65535RowsLoadWhole();
+    void sparseXlsCostsItsCells();
+    void xlsStringsAcrossRecords();
     void badWorkbooks_data();
     void badWorkbooks();
     void blankRunsStopAtTheTextLimit();
@@ -84,7 +86,7 @@ void ExcelToGridTest::initTestCase()
     writeWorkbook(generated("offset_range.xlsx"), {{"Data", {textCell(2, 1, "Name"), numberCell(3, 2, 7)}}});
     writeWorkbook(generated("empty_first_sheet.xlsx"), {{"Empty", {}}, {"Full", {numberCell(3, 3, 1)}}});
     writeWorkbook(generated("only_a1.xlsx"), {{"Data", {numberCell(0, 0, 2.5)}}});
-    writeWorkbook(generated("types.xlsx"),
+    writeWorkbook(generated("written_types.xlsx"),
                   {{"Types",
                     {
                         textCell(0, 0, "Время, с"),
@@ -140,6 +142,16 @@ void ExcelToGridTest::usedRangeFromA1_data()
     QTest::newRow("empty first sheet .xls") << fixture("empty_first_sheet.xls") << empty;
     QTest::newRow("only A1") << generated("only_a1.xlsx") << QList<QStringList>{{"2,5"}, {""}, {""}};
 
+    // A picture, a text box, a shape and a chart anchored to cells B2 to F12:
+    // in .ods their texts sit inside those cells, in .xls the chart is a
+    // substream of the worksheet's records. Neither is a value.
+    const QList<QStringList> besideObjects = {{"U"}, {"5"}, {"7"}, {""}, {""}};
+    QTest::newRow("anchored objects .ods") << fixture("anchored_objects.ods") << besideObjects;
+    QTest::newRow("anchored objects and a chart .xls") << fixture("anchored_objects.xls") << besideObjects;
+    // Shared-string, boolean and error cells without a value, one in F9.
+    QTest::newRow("typed cells without values .xlsx")
+        << fixture("cells_without_values.xlsx") << QList<QStringList>{{"Name"}, {"1,5"}, {"2"}, {""}, {""}};
+
     QTest::newRow("repeated rows and cells, paragraphs, comment skipped")
         << fixture("repeated_rows.ods")
         << QList<QStringList>{
@@ -171,7 +183,7 @@ void ExcelToGridTest::cellTexts_data()
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("text");
 
-    const QString xlsx = generated("types.xlsx");
+    const QString xlsx = generated("written_types.xlsx");
     QTest::newRow(".xlsx Cyrillic text") << xlsx << 0 << 0 << QStringLiteral("Время, с");
     QTest::newRow(".xlsx TRUE") << xlsx << 1 << 0 << "TRUE";
     QTest::newRow(".xlsx FALSE") << xlsx << 2 << 0 << "FALSE";
@@ -185,27 +197,84 @@ void ExcelToGridTest::cellTexts_data()
     QTest::newRow(".xlsx text that looks like a number") << xlsx << 10 << 0 << "1.5";
     QTest::newRow(".xlsx blanks kept") << xlsx << 11 << 0 << "  padded  ";
 
-    const QString ods = fixture("types.ods");
-    QTest::newRow(".ods text") << ods << 0 << 0 << "Text";
-    QTest::newRow(".ods boolean") << ods << 1 << 0 << "TRUE";
-    QTest::newRow(".ods date and time") << ods << 2 << 0 << "43832,5";
-    QTest::newRow(".ods time") << ods << 3 << 0 << "0,25";
-    QTest::newRow(".ods percentage") << ods << 4 << 0 << "0,125";
-    QTest::newRow(".ods formula's number") << ods << 5 << 0 << "5";
-    QTest::newRow(".ods formula's text") << ods << 6 << 0 << "ab";
-    QTest::newRow(".ods two paragraphs") << ods << 7 << 0 << "line1\nline2";
-    QTest::newRow(".ods formula's error") << ods << 8 << 0 << "#DIV/0!";
-    QTest::newRow(".ods blanks kept") << ods << 9 << 0 << "  padded  ";
-    QTest::newRow(".ods repeated cell, last copy") << ods << 15 << 3 << "3";
+    // One workbook saved by LibreOffice in all three formats reads alike.
+    // Column C holds numbers under formats that show them as units, times
+    // and dates; the file keeps the number, and so does the grid.
+    struct Expected
+    {
+        const char *what;
+        int row, column;
+        const char *text;
+    };
+    const Expected sameInEveryFormat[] = {
+        {"text", 0, 0, "Text"},
+        {"boolean TRUE", 1, 0, "TRUE"},
+        {"date and time", 2, 0, "43832,5"},
+        {"time", 3, 0, "0,25"},
+        {"percentage", 4, 0, "0,125"},
+        {"formula's number", 5, 0, "5"},
+        {"formula's text", 6, 0, "ab"},
+        {"two lines", 7, 0, "line1\nline2"},
+        {"formula's error #DIV/0!", 8, 0, "#DIV/0!"},
+        {"blanks kept", 9, 0, "  padded  "},
+        {"repeated cell, last copy", 15, 3, "3"},
+        {"=1+1", 0, 1, "2"},
+        {"formula's error #N/A", 1, 1, "#N/A"},
+        {"formula's boolean FALSE", 2, 1, "FALSE"},
+        {"formula's boolean TRUE", 3, 1, "TRUE"},
+        {"boolean FALSE", 4, 1, "FALSE"},
+        {"formula's empty text", 5, 1, ""},
+        {"12,5 under 0.00\" ms\"", 0, 2, "12,5"},
+        {"12,5 under 0.0\" mAh\"", 1, 2, "12,5"},
+        {"43831,75 under hh:mm:ss", 2, 2, "43831,75"},
+        {"36 hours under [hh]:mm:ss", 3, 2, "1,5"},
+        {"negative time", 4, 2, "-0,375"},
+        {"fractions of a second", 5, 2, "0,1234567"},
+        {"date after 2100-02-28", 6, 2, "73110,5"},
+        {"date before 1900-03-01", 7, 2, "59,5"},
+        {"date-only format keeps the time", 8, 2, "43832,5"},
+    };
+    for (const char *format : {"xlsx", "ods", "xls"}) {
+        const QString path = fixture(QStringLiteral("types.") + QLatin1String(format));
+        for (const Expected &e : sameInEveryFormat)
+            QTest::addRow(".%s %s", format, e.what) << path << e.row << e.column << QString::fromUtf8(e.text);
+    }
 
-    // The .xls reader gives no formula results and booleans as 1 and 0.
-    const QString xls = fixture("types.xls");
-    QTest::newRow(".xls text") << xls << 0 << 0 << "Text";
-    QTest::newRow(".xls date and time") << xls << 2 << 0 << "43832,5";
-    QTest::newRow(".xls time") << xls << 3 << 0 << "0,25";
-    QTest::newRow(".xls percentage") << xls << 4 << 0 << "0,125";
-    QTest::newRow(".xls two lines") << xls << 7 << 0 << "line1\nline2";
-    QTest::newRow(".xls blanks kept") << xls << 9 << 0 << "  padded  ";
+    // Written by xlwt: error values and booleans as constants, and numbers
+    // in each kind of number record, under formats that show them otherwise.
+    const QString constants = fixture("constants.xls");
+    QTest::newRow("xlwt .xls #DIV/0!") << constants << 0 << 0 << "#DIV/0!";
+    QTest::newRow("xlwt .xls #N/A") << constants << 1 << 0 << "#N/A";
+    QTest::newRow("xlwt .xls #VALUE!") << constants << 2 << 0 << "#VALUE!";
+    QTest::newRow("xlwt .xls #NUM!") << constants << 3 << 0 << "#NUM!";
+    QTest::newRow("xlwt .xls TRUE") << constants << 4 << 0 << "TRUE";
+    QTest::newRow("xlwt .xls FALSE") << constants << 5 << 0 << "FALSE";
+    QTest::newRow("xlwt .xls packed whole number") << constants << 0 << 1 << "7";
+    QTest::newRow("xlwt .xls packed hundredths under 0.00\" ms\"") << constants << 1 << 1 << "12,5";
+    QTest::newRow("xlwt .xls packed double under hh:mm:ss") << constants << 2 << 1 << "0,5";
+    QTest::newRow("xlwt .xls packed negative time") << constants << 4 << 1 << "-0,375";
+    QTest::newRow("xlwt .xls full double under hh:mm:ss.000") << constants << 5 << 1 << "0,1234567";
+    QTest::newRow("xlwt .xls date after 2100-02-28") << constants << 6 << 1 << "73110,5";
+    QTest::newRow("xlwt .xls date before 1900-03-01") << constants << 7 << 1 << "59,5";
+    QTest::newRow("xlwt .xls packed negative whole number") << constants << 8 << 1 << "-123456789";
+    QTest::newRow("xlwt .xls neighbours in one record, first") << constants << 10 << 0 << "1";
+    QTest::newRow("xlwt .xls neighbours in one record, packed hundredths") << constants << 10 << 1 << "2,5";
+    QTest::newRow("xlwt .xls neighbours in one record, last") << constants << 10 << 2 << "-3";
+    QTest::newRow("xlwt .xls full double after neighbours") << constants << 10 << 3 << "0,001";
+
+    // Excel 95: byte strings in code page 1251, formula results, a chart
+    // sheet before the worksheet (its number 99 in A1 is no cell).
+    const QString excel95 = fixture("excel95.xls");
+    QTest::newRow("Excel 95 Cyrillic text") << excel95 << 0 << 0 << QStringLiteral("Время, с");
+    QTest::newRow("Excel 95 second text") << excel95 << 0 << 1 << QStringLiteral("Ток");
+    QTest::newRow("Excel 95 number") << excel95 << 1 << 0 << "0,25";
+    QTest::newRow("Excel 95 formula's number") << excel95 << 2 << 0 << "0,5";
+    QTest::newRow("Excel 95 formula's text") << excel95 << 3 << 0 << "ab";
+    QTest::newRow("Excel 95 formula's boolean") << excel95 << 4 << 0 << "TRUE";
+    QTest::newRow("Excel 95 formula's error") << excel95 << 5 << 0 << "#DIV/0!";
+    QTest::newRow("Excel 95 boolean") << excel95 << 6 << 0 << "FALSE";
+    QTest::newRow("Excel 95 packed number") << excel95 << 1 << 1 << "1250000";
+    QTest::newRow("Excel 95 last row") << excel95 << 399 << 2 << "399";
 }
 
 void ExcelToGridTest::cellTexts()
@@ -262,6 +331,36 @@ void ExcelToGridTest::moreThan65535RowsLoadWhole()
     QCOMPARE(grid->cell(0, kRows - 1), QString::number(kRows - 1));
 }
 
+void ExcelToGridTest::sparseXlsCostsItsCells()
+{
+    // A1 and IV65536, the first and the last cell of an .xls worksheet, in
+    // 5.6 KB: the grid is 256 x 65538 but holds two cells, so it costs
+    // little more than one column's row offsets.
+    QString error;
+    const std::optional<Table> grid = ExcelToGrid(fixture("sparse_a1_iv65536.xls"), &error);
+    QVERIFY2(grid, qPrintable(error));
+    QCOMPARE(grid->columnCount(), size_t(256));
+    QCOMPARE(grid->rowCount(), size_t(65536) + kSpreadsheetExtraRows);
+    QCOMPARE(grid->cell(0, 0), QStringLiteral("first"));
+    QCOMPARE(grid->cell(255, 65535), QStringLiteral("7"));
+    QVERIFY2(grid->memoryBytes() < size_t(1) << 20, qPrintable(QString::number(grid->memoryBytes())));
+}
+
+void ExcelToGridTest::xlsStringsAcrossRecords()
+{
+    // 1200 Latin and Cyrillic strings and one of 9000 characters: the string
+    // table goes on in further records, and strings cross from one to the
+    // next. The .xls reads as the same workbook saved as .ods does.
+    QString error;
+    const std::optional<Table> xls = ExcelToGrid(fixture("long_strings.xls"), &error);
+    QVERIFY2(xls, qPrintable(error));
+    const std::optional<Table> ods = ExcelToGrid(fixture("long_strings.ods"), &error);
+    QVERIFY2(ods, qPrintable(error));
+    QCOMPARE(gridRows(*xls), gridRows(*ods));
+    QCOMPARE(xls->cell(1, 599), QStringLiteral("строка 599 ёжикёжикёжикёжик"));
+    QCOMPARE(xls->cell(3, 0), QStringLiteral("long ") + QString(9000, QChar(u'Ж')) + QStringLiteral(" end"));
+}
+
 void ExcelToGridTest::badWorkbooks_data()
 {
     QTest::addColumn<QString>("path");
@@ -279,6 +378,15 @@ void ExcelToGridTest::badWorkbooks_data()
     noWorkbook[types + 46 + 1] = 'X';
     QByteArray outsideFile = xlsx;
     patch32(outsideFile, centralEntry(outsideFile, sheetPart) + 20, 0x7FFFFFFF);
+    // Records of an .xls patched where they lie in the file (its small
+    // workbook stream is stored in one piece): the first text cell's index
+    // into the string table, and where the list of sheets says the first
+    // worksheet begins.
+    const QByteArray xls = readBytes(fixture("types.xls"));
+    QByteArray stringPastTable = xls;
+    patch32(stringPastTable, stringPastTable.indexOf(QByteArray("\xFD\x00\x0A\x00", 4)) + 10, 0x7FFFFFFF);
+    QByteArray sheetPastStream = xls;
+    patch32(sheetPastStream, sheetPastStream.indexOf(QByteArray("\x85\x00\x0D\x00", 4)) + 4, 0x00FFFFFF);
     QByteArray oleWithoutWorkbook = readBytes(fixture("encrypted_package.xlsx"));
     oleWithoutWorkbook.replace(QByteArray("E\0n\0c\0r\0y\0p\0t\0e\0d", 18), QByteArray("X\0n\0c\0r\0y\0p\0t\0e\0d", 18));
 
@@ -293,6 +401,12 @@ void ExcelToGridTest::badWorkbooks_data()
     QTest::newRow("password .ods") << fixture("locked.ods") << "protected by a password";
     QTest::newRow("password .xls") << fixture("locked.xls") << "protected by a password";
     QTest::newRow("password .xlsx") << fixture("encrypted_package.xlsx") << "protected by a password";
+    QTest::newRow("Excel 4.0 worksheet") << fixture("excel4_worksheet.xls") << "Excel 4.0 or older, a format too old";
+    QTest::newRow("binary workbook") << fixture("binary_workbook.xlsb") << "binary workbook (.xlsb), a format that is not supported";
+    QTest::newRow(".xls cell refers past the string table")
+        << writeBytes("string_past_table.xls", stringPastTable) << "cell A1 refers to string 2147483647 of a table of";
+    QTest::newRow(".xls worksheet past the stream")
+        << writeBytes("sheet_past_stream.xls", sheetPastStream) << "first worksheet lies beyond the workbook stream";
     QTest::newRow("OLE2 file of another program") << writeBytes("other.xls", oleWithoutWorkbook) << "holds no Excel workbook";
     QTest::newRow("OLE2 signature, then garbage")
         << writeBytes("garbage.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, 'x'))

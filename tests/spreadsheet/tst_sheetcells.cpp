@@ -3,6 +3,7 @@
 #include "gridrows.h"
 
 #include <QTest>
+#include <limits>
 
 class SheetCellsTest : public QObject
 {
@@ -10,6 +11,8 @@ class SheetCellsTest : public QObject
 private slots:
     void laterCellWinsInAnyOrder();
     void emptyTextIsNoCell();
+    void numberOutOfRangeIsNoNumber_data();
+    void numberOutOfRangeIsNoNumber();
     void datesAsSerialNumbers_data();
     void datesAsSerialNumbers();
     void limitsStopTheReader_data();
@@ -43,6 +46,24 @@ void SheetCellsTest::emptyTextIsNoCell()
     const Table grid = cells.toGrid();
     QCOMPARE(grid.columnCount(), size_t(1));
     QCOMPARE(grid.rowCount(), size_t(3));
+}
+
+void SheetCellsTest::numberOutOfRangeIsNoNumber_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
+    QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity();
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN();
+}
+
+void SheetCellsTest::numberOutOfRangeIsNoNumber()
+{
+    // A damaged .xls may store such a double; the grid shows no "INF" or
+    // "NAN".
+    QFETCH(double, value);
+    SheetCells cells;
+    cells.addNumber(0, 0, value);
+    QCOMPARE(cells.toGrid().cell(0, 0), QStringLiteral("#NUM!"));
 }
 
 void SheetCellsTest::datesAsSerialNumbers_data()
