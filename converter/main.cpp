@@ -22,14 +22,13 @@ int main(int argc, char *argv[])
     }
 
     QApplication application(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("\"TARVELO\" Converter"));
 
     ConverterSplash splash;
     splash.show();
     splash.repaint();
     QApplication::processEvents();
 
-    QtDialogs dialogs;
+    QtDialogs dialogs(QStringLiteral("\"TARVELO\" Converter"));
     ConverterWindow window(dialogs);
     QThread::msleep(3000);
     splash.hide();

@@ -21,7 +21,8 @@ int main(int argc, char *argv[])
     }
 
     QApplication application(argc, argv);
-    // The message boxes take their title from it, whatever the program file is called.
+    // A window without a title of its own (the splash) is named after the
+    // program, whatever the program file is called.
     QApplication::setApplicationName(QStringLiteral("Plotwright"));
     TForm2 splash;
     splash.show();
@@ -29,7 +30,7 @@ int main(int argc, char *argv[])
     QCoreApplication::processEvents();
     QThread::msleep(3000);
 
-    QtDialogs dialogs;
+    QtDialogs dialogs(QStringLiteral("Plotwright"));
     TForm1 window(dialogs);
     window.show();
     splash.hide();

@@ -18,7 +18,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     liborcus-dev libixion-dev libboost-dev \
     libxlsxwriter-dev zlib1g-dev \
     libbenchmark-dev \
-    xvfb xauth imagemagick \
+    xvfb xauth x11-utils imagemagick \
     fonts-dejavu-core \
     locales \
     clang libclang-rt-14-dev libfuzzer-14-dev libomp-dev >/dev/null

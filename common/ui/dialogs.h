@@ -43,6 +43,11 @@ QString replaceQuestion(const QString &path);
 class QtDialogs : public Dialogs
 {
 public:
+    // boxTitle: the caption of the message and error boxes, the program's
+    // name. The programs set no application display name, which Qt would add
+    // to every window's title.
+    explicit QtDialogs(const QString &boxTitle) : m_boxTitle(boxTitle) {}
+
     QString openFileName(QWidget *parent, const QString &caption, const QString &filter,
                          QString *selectedFilter) override;
     QString saveFileName(QWidget *parent, const QString &caption, const QString &filter,
@@ -51,4 +56,7 @@ public:
                                const TargetName &targetName, QString *selectedFilter) override;
     void message(QWidget *parent, const QString &text) override;
     void error(QWidget *parent, const QString &text) override;
+
+private:
+    QString m_boxTitle;
 };

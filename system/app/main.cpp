@@ -19,7 +19,6 @@ int main(int argc, char *argv[])
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvelo System"));
-    QApplication::setApplicationDisplayName(QStringLiteral("\"TARVELO\" system"));
     QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
 
     SplashWindow splash;
@@ -28,7 +27,7 @@ int main(int argc, char *argv[])
     QApplication::processEvents();
     QThread::msleep(3000);
 
-    QtDialogs dialogs;
+    QtDialogs dialogs(QStringLiteral("\"TARVELO\" system"));
     MainWindow window(dialogs, QCoreApplication::applicationDirPath());
     window.FormCreate(arguments);
     splash.hide();
