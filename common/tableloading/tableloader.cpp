@@ -96,3 +96,8 @@ std::optional<Table> loadTable(const QString &path, TableFileKind kind, QString 
         *error = QStringLiteral("\"%1\" is not a spreadsheet, data base, CSV or text file.").arg(path);
     return std::nullopt;
 }
+
+size_t tableRowCount(const Table &table, TableFileKind kind)
+{
+    return kind == TableFileKind::Spreadsheet ? table.rowCount() - kSpreadsheetExtraRows : table.rowCount();
+}

@@ -30,3 +30,8 @@ TableFileKind kindOfFile(const QString &path);
 // or made up (metadata lines before the header, names of a header-less file),
 // and is emptied for every other file.
 std::optional<Table> loadTable(const QString &path, TableFileKind kind, QString *error, QString *info = nullptr);
+
+// The row count of a table that loadTable() read as kind, as the main program
+// keeps it (TableRowCount): the grid of a spreadsheet holds two empty rows
+// below the used range, which are no rows of the table.
+size_t tableRowCount(const Table &table, TableFileKind kind);

@@ -272,7 +272,7 @@ void MainWindow::FormCreate(const QStringList &arguments)
                 showError(error);
             return;
         }
-        replaceTable(std::move(*table));
+        replaceTable(std::move(*table), kind);
         ZapolnenieComboboxov();
         m_schedule->constructButton()->setEnabled(true);
     } else if (kind == TableFileKind::Project) {
@@ -292,10 +292,10 @@ void MainWindow::FormCreate(const QStringList &arguments)
     m_actions.SaveProjectAction->setEnabled(false);
 }
 
-void MainWindow::replaceTable(Table table)
+void MainWindow::replaceTable(Table table, TableFileKind kind)
 {
     m_state.TableColCount = table.columnCount();
-    m_state.TableRowCount = table.rowCount();
+    m_state.TableRowCount = tableRowCount(table, kind);
     m_grid.setTable(std::move(table));
 }
 
@@ -379,7 +379,7 @@ void MainWindow::openTableFile(const QString &path, TableFileKind kind)
         emptyColumnLists();
         m_actions.RedoAction->setEnabled(false);
     }
-    replaceTable(std::move(*table));
+    replaceTable(std::move(*table), kind);
     ZapolnenieComboboxov();
     for (GraphView *view : views())
         view->constructButton()->setEnabled(true);

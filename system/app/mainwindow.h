@@ -81,8 +81,8 @@ public:
     // Empties the phase and pseudo-phase portraits (a new table or project).
     void ClearC2C3();
 
-    // Replaces the table shown in the grid and its counts.
-    void replaceTable(Table table);
+    // Replaces the table shown in the grid and its counts; kind: what it was read as.
+    void replaceTable(Table table, TableFileKind kind);
     void emptyColumnLists();
     // Stops whatever animation runs, as its Abort would.
     void abortAnimations();

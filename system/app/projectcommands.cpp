@@ -24,6 +24,7 @@ bool ProjectCommands::save(const QString &path)
 {
     const SystemState &state = m_window.state();
     ProjectContents contents{m_window.table(), state.ProjectLog, std::nullopt, std::nullopt};
+    contents.rowCount = state.TableRowCount;
     if (state.PhaseBuilt)
         contents.phase = PortraitRecord{(long long)state.PhaseColumn, -1, state.PhaseSmoothing, state.PhaseDegree, 0,
                                         state.PhaseParameters};
@@ -145,7 +146,7 @@ bool ProjectCommands::hasColumn(long long column, size_t line)
 
 void ProjectCommands::OpenProjPostr(ProjectFile project)
 {
-    m_window.replaceTable(std::move(project.table));
+    m_window.replaceTable(std::move(project.table), TableFileKind::Project);
     m_window.ZapolnenieComboboxov();
     // The replay enables what a loaded table enables, then draws every graph at once.
     for (QPushButton *button : {m_window.scheduleView().constructButton(), m_window.phaseView().constructButton(),

@@ -138,7 +138,7 @@ std::optional<ProjectFile> readProjectFile(const QString &path, QString *error)
     if (header[kPseudoLine] >= 0 && header[kPseudoLine + 1] >= 0)
         project.pseudo = PortraitRecord{header[kPseudoLine], header[kPseudoLine + 1], header[kPseudoLine + 2],
                                         header[kPseudoLine + 3], size_t(kPseudoLine), parameters[kPseudoLine + 3]};
-    project.table = body.take(project.columnCount, project.rowCount);
+    project.table = body.take();
     project.columnCount = project.table.columnCount();
     project.rowCount = project.table.rowCount();
     return project;
@@ -148,7 +148,7 @@ bool writeProjectFile(const QString &path, const ProjectContents &contents, QStr
 {
     QStringList header(kProjectHeaderLines, QStringLiteral("-1"));
     header[0] = QString::number(contents.table.columnCount());
-    header[1] = QString::number(contents.table.rowCount());
+    header[1] = QString::number(contents.rowCount.value_or(contents.table.rowCount()));
     // Six records fill lines 3-26; the portrait lines after them are never overwritten.
     const qsizetype logLines = std::min<qsizetype>(contents.scheduleLog.size(), 4 * kScheduleSlots);
     for (qsizetype j = 0; j < logLines && !contents.scheduleLog[j].isEmpty(); ++j)

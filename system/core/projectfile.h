@@ -76,6 +76,10 @@ struct ProjectContents
     QStringList scheduleLog; // four lines per Schedule graph; only the first six records are written
     std::optional<PortraitRecord> phase;
     std::optional<PortraitRecord> pseudo;
+    // Line 2 where it is not the table's own row count: the main program's
+    // TableRowCount, which for a grid read from a spreadsheet leaves out the
+    // grid's two empty rows below the used range.
+    std::optional<size_t> rowCount = std::nullopt;
 };
 
 // Writes the project through the atomic writer; the old file stays intact on failure.

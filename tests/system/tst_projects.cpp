@@ -38,6 +38,8 @@ private slots:
     void portraitDegreesReplay();
     void failedSaveKeepsOldFile();
     void saveAsksForNameAfterDataBase();
+    void spreadsheetRowCountIsTheUsedRange_data();
+    void spreadsheetRowCountIsTheUsedRange();
     void commandLine_data();
     void commandLine();
 };
@@ -384,6 +386,38 @@ void ProjectsTest::saveAsksForNameAfterDataBase()
     QCOMPARE(f.dialogs.fileCaptions, QStringList{"Save project as"});
     QVERIFY(!f.action("SaveProjectAction")->isEnabled());
     QVERIFY(f.window->state().CurrentFileName.isEmpty());
+}
+
+void ProjectsTest::spreadsheetRowCountIsTheUsedRange_data()
+{
+    QTest::addColumn<bool>("onCommandLine");
+    QTest::newRow("named on the command line") << true;
+    QTest::newRow("opened with the Excel filter") << false;
+}
+
+void ProjectsTest::spreadsheetRowCountIsTheUsedRange()
+{
+    // A worksheet whose used range is A1:C4: the grid keeps 4 + 2 rows, while
+    // the table counts, and so lines 1 and 2 of a project saved then, are 3
+    // and 4.
+    QFETCH(bool, onCommandLine);
+    WindowFixture f;
+    const QString workbook = f.write("range.xls", readTestFile(QFINDTESTDATA("../spreadsheet/fixtures/range_a1_c4.xls")));
+    if (onCommandLine) {
+        f.window->FormCreate({workbook});
+    } else {
+        f.dialogs.fileAnswers.append({workbook, QStringLiteral("Excel files (*.xls *.xlsx)")});
+        f.action("OpenAction")->trigger();
+    }
+    QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join(' ')));
+    QCOMPARE(f.window->table().rowCount(), size_t(6));
+    QCOMPARE(f.window->state().TableColCount, size_t(3));
+    QCOMPARE(f.window->state().TableRowCount, size_t(4));
+
+    const QString saved = f.folder.filePath(QStringLiteral("range.tsp"));
+    f.dialogs.fileAnswers.append({saved, {}});
+    f.action("SaveProjectasAction")->trigger();
+    QVERIFY(readTestFile(saved).startsWith("3\r\n4\r\n-1\r\n"));
 }
 
 void ProjectsTest::commandLine_data()
