@@ -4,13 +4,17 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 
 // Each case runs the command on small files written into a fresh folder. In
 // the arguments, {db} is a two-column data base (Time 0 1 2 3, U 1 3 5 7),
 // {one} a data base whose column Single holds one number, {txt} a text
 // column with a cell that is no number, {points} a text column written with
-// decimal points and a gap, {missing} a file that does not exist, {csv} a
-// name of no known kind, and {out} the file to write.
+// decimal points and a gap, {semicolon} the two columns of {db} as CSV with a
+// units row, {comma} a CSV with ',' and decimal points, {tabs} a .txt of two
+// tab-separated columns, {unclosed} a CSV whose quote never closes, {missing}
+// a file that does not exist, {other} a name of no known kind, and {out} the
+// file to write.
 class BatchExportTest : public QObject
 {
     Q_OBJECT
@@ -21,6 +25,7 @@ private slots:
     void failures_data();
     void failures();
     void failureKeepsThePreviousOutput();
+    void sameBytesForAnyThreadCount();
 
 private:
     QStringList arguments(const QStringList &pattern) const;
@@ -60,6 +65,10 @@ void BatchExportTest::init()
     writeTestFile(m_dir->filePath(QStringLiteral("one.TSDB")), "1\r\n2\r\nSingle\r\n4,5\r\n");
     writeTestFile(m_dir->filePath(QStringLiteral("column.txt")), "Signal\r\n1\r\nn/a\r\n3\r\n");
     writeTestFile(m_dir->filePath(QStringLiteral("points.TXT")), "Level\r\n1.25\r\n-0.5\r\n\r\n8\r\n");
+    writeTestFile(m_dir->filePath(QStringLiteral("table.csv")), "Time;U\r\ns;V\r\n0;1\r\n1;3\r\n2;5\r\n3;7\r\n");
+    writeTestFile(m_dir->filePath(QStringLiteral("points.CSV")), "t,Level\r\n0,1.25\r\n0.5,-0.5\r\n");
+    writeTestFile(m_dir->filePath(QStringLiteral("tabs.txt")), "Time\tLevel\r\n0\t1,25\r\n0,5\t-0,5\r\n");
+    writeTestFile(m_dir->filePath(QStringLiteral("unclosed.csv")), "A;B\r\n\"1;2\r\n");
 }
 
 QStringList BatchExportTest::arguments(const QStringList &pattern) const
@@ -71,7 +80,11 @@ QStringList BatchExportTest::arguments(const QStringList &pattern) const
         argument.replace(QStringLiteral("{txt}"), m_dir->filePath(QStringLiteral("column.txt")));
         argument.replace(QStringLiteral("{points}"), m_dir->filePath(QStringLiteral("points.TXT")));
         argument.replace(QStringLiteral("{missing}"), m_dir->filePath(QStringLiteral("none.tsdb")));
-        argument.replace(QStringLiteral("{csv}"), m_dir->filePath(QStringLiteral("table.csv")));
+        argument.replace(QStringLiteral("{semicolon}"), m_dir->filePath(QStringLiteral("table.csv")));
+        argument.replace(QStringLiteral("{comma}"), m_dir->filePath(QStringLiteral("points.CSV")));
+        argument.replace(QStringLiteral("{tabs}"), m_dir->filePath(QStringLiteral("tabs.txt")));
+        argument.replace(QStringLiteral("{unclosed}"), m_dir->filePath(QStringLiteral("unclosed.csv")));
+        argument.replace(QStringLiteral("{other}"), m_dir->filePath(QStringLiteral("table.dat")));
         argument.replace(QStringLiteral("{out}"), outputPath());
         result << argument;
     }
@@ -91,6 +104,15 @@ void BatchExportTest::writesTheColumn_data()
         << lines({"Single", "4,5"});
     QTest::newRow("raw text column: points become commas, the gap ends it")
         << QStringList{"--export", "{out}", "--column", "0", "--smoothing", "no", "{points}"}
+        << lines({"Level", "1,25", "-0,5"});
+    QTest::newRow("CSV column named with its unit")
+        << QStringList{"--export", "{out}", "--column", "U, V", "--smoothing", "no", "{semicolon}"}
+        << lines({"U, V", "1", "3", "5", "7"});
+    QTest::newRow("CSV with decimal points")
+        << QStringList{"--export", "{out}", "--column", "Level", "--smoothing", "no", "{comma}"}
+        << lines({"Level", "1,25", "-0,5"});
+    QTest::newRow("text file of two columns read as delimited text")
+        << QStringList{"--export", "{out}", "--column", "1", "--smoothing", "no", "{tabs}"}
         << lines({"Level", "1,25", "-0,5"});
     QTest::newRow("least squares line by name")
         << QStringList{"--export", "{out}", "--column", "U", "--smoothing", "lsm", "--degree", "1", "{db}"}
@@ -140,8 +162,11 @@ void BatchExportTest::failures_data()
         << QStringList{"--export", "{out}", "--column", "0", "{missing}"}
         << kBatchExportFailed << "Cannot open file \"{missing}\"";
     QTest::newRow("unknown extension")
-        << QStringList{"--export", "{out}", "--column", "0", "{csv}"}
-        << kBatchExportFailed << "\"{csv}\" is not a spreadsheet, data base or text file.";
+        << QStringList{"--export", "{out}", "--column", "0", "{other}"}
+        << kBatchExportFailed << "\"{other}\" is not a spreadsheet, data base, CSV or text file.";
+    QTest::newRow("CSV whose quote never closes")
+        << QStringList{"--export", "{out}", "--column", "0", "{unclosed}"}
+        << kBatchExportFailed << "File \"{unclosed}\", line 2, field 1: the quoted field has no closing quote.";
     QTest::newRow("column index past the table")
         << QStringList{"--export", "{out}", "--column", "2", "{db}"}
         << kBatchExportFailed << "There is no column \"2\" in \"{db}\", which has 2 columns.";
@@ -178,6 +203,9 @@ void BatchExportTest::failures_data()
     QTest::newRow("window longer than the column")
         << QStringList{"--export", "{out}", "--column", "U", "--smoothing", "savgol", "--window", "9", "{db}"}
         << kBatchExportFailed << "Too few numbers in column for this window!";
+    QTest::newRow("no threads")
+        << QStringList{"--export", "{out}", "--column", "U", "--threads", "0", "{db}"}
+        << kBatchExportBadUsage << "--threads is a whole number of threads from 1, not \"0\".";
     QTest::newRow("degree above 10")
         << QStringList{"--export", "{out}", "--column", "U", "--degree", "11", "{db}"}
         << kBatchExportBadUsage << "--degree is a whole number from 1 to 10, not \"11\".";
@@ -213,6 +241,30 @@ void BatchExportTest::failures()
     const QString shown = messageOf(args);
     const QString expected = arguments({message}).front();
     QVERIFY2(shown.startsWith(expected), qPrintable(shown));
+}
+
+// The values are formatted a block at a time on every core; a spline of 2,000
+// samples spans several blocks, and its file must not depend on how many
+// threads formatted them.
+void BatchExportTest::sameBytesForAnyThreadCount()
+{
+    QStringList column{QStringLiteral("Wave")};
+    for (int i = 0; i < 2000; ++i)
+        column << QString::number(std::sin(i * 0.37) * 100.0 + i * 1e-3, 'g', 12).replace(QLatin1Char('.'), QLatin1Char(','));
+    const QString input = m_dir->filePath(QStringLiteral("wave.tsdb"));
+    writeTestFile(input, (QStringList{QStringLiteral("1"), QString::number(column.size())} + column)
+                             .join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+    QByteArray first;
+    for (const char *threads : {"1", "2", "7"}) {
+        QCOMPARE(runBatchExport({"--export", outputPath(), "--column", "0", "--smoothing", "spline", "--threads",
+                                 QLatin1String(threads), input}),
+                 kBatchExportOk);
+        const QByteArray bytes = readTestFile(outputPath());
+        QCOMPARE(bytes.count('\n'), qsizetype(1 + 1999 * 50));
+        if (first.isEmpty())
+            first = bytes;
+        QVERIFY2(bytes == first, threads);
+    }
 }
 
 void BatchExportTest::failureKeepsThePreviousOutput()
