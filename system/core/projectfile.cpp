@@ -138,7 +138,7 @@ std::optional<ProjectFile> readProjectFile(const QString &path, QString *error)
     if (header[kPseudoLine] >= 0 && header[kPseudoLine + 1] >= 0)
         project.pseudo = PortraitRecord{header[kPseudoLine], header[kPseudoLine + 1], header[kPseudoLine + 2],
                                         header[kPseudoLine + 3], size_t(kPseudoLine), parameters[kPseudoLine + 3]};
-    project.table = body.take();
+    project.table = body.take(project.columnCount, project.rowCount);
     project.columnCount = project.table.columnCount();
     project.rowCount = project.table.rowCount();
     return project;
