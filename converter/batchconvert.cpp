@@ -3,6 +3,7 @@
 #include "conversion.h"
 
 #include <QTextStream>
+#include <optional>
 
 namespace {
 
@@ -11,6 +12,62 @@ constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
 const QString kOption = QStringLiteral("--to");
+const QString kStyleOption = QStringLiteral("--csv-style");
+
+enum class Target { DataBase, Workbook, Delimited };
+
+struct Request
+{
+    Target target;
+    delimited::CsvStyle style = delimited::CsvStyle::DecimalComma;
+    QString input;
+    QString output;
+};
+
+std::optional<Request> parse(const QStringList &arguments)
+{
+    if (arguments.size() < 4 || arguments[0] != kOption)
+        return std::nullopt;
+    Request request;
+    const QString &format = arguments[1];
+    if (format == QLatin1String("tsdb"))
+        request.target = Target::DataBase;
+    else if (format == QLatin1String("xlsx"))
+        request.target = Target::Workbook;
+    else if (format == QLatin1String("csv"))
+        request.target = Target::Delimited;
+    else
+        return std::nullopt;
+    qsizetype next = 2;
+    if (arguments[next] == kStyleOption) {
+        if (request.target != Target::Delimited || arguments.size() < next + 2)
+            return std::nullopt;
+        const QString &style = arguments[next + 1];
+        if (style == QLatin1String("point"))
+            request.style = delimited::CsvStyle::DecimalPoint;
+        else if (style != QLatin1String("comma"))
+            return std::nullopt;
+        next += 2;
+    }
+    if (arguments.size() != next + 2)
+        return std::nullopt;
+    request.input = arguments[next];
+    request.output = arguments[next + 1];
+    return request;
+}
+
+Conversion convert(const Table &table, const Request &request)
+{
+    switch (request.target) {
+    case Target::DataBase:
+        return convertToDataBase(table, request.output);
+    case Target::Workbook:
+        return convertToWorkbook(table, request.output);
+    case Target::Delimited:
+        break;
+    }
+    return convertToDelimited(table, request.output, request.style);
+}
 
 } // namespace
 
@@ -21,25 +78,26 @@ bool isBatchCommandLine(const QStringList &arguments)
 
 int runBatchConvert(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
-    const bool understood = arguments.size() == 4 && arguments[0] == kOption
-                         && (arguments[1] == QLatin1String("tsdb") || arguments[1] == QLatin1String("xlsx"));
-    if (!understood) {
-        err << "Usage: TARVELO_converter --to tsdb|xlsx INPUT OUTPUT\n"
-               "Converts INPUT (a workbook, a .tsdb data base or a .txt text file) into a data base\n"
-               "file or a workbook named OUTPUT, and prints the name written.\n";
+    const std::optional<Request> request = parse(arguments);
+    if (!request) {
+        err << "Usage: TARVELO_converter --to tsdb|xlsx|csv [--csv-style comma|point] INPUT OUTPUT\n"
+               "Converts INPUT (a workbook, a .tsdb data base, a .txt text file or a .csv or .tsv\n"
+               "table) into a data base file, a workbook or a CSV file named OUTPUT, and prints the\n"
+               "name written. A CSV has ';' and the decimal comma, or with --csv-style point ','\n"
+               "and the decimal point.\n";
         return kUsage;
     }
-    const QString &input = arguments[2];
-    const QString &output = arguments[3];
 
     QString error;
-    const std::optional<Table> table = openByContent(input, &error);
+    QString info;
+    const std::optional<Table> table = openByContent(request->input, &error, &info);
     if (!table) {
         err << error << '\n';
         return kFailed;
     }
-    const Conversion conversion = arguments[1] == QLatin1String("tsdb") ? convertToDataBase(*table, output)
-                                                                         : convertToWorkbook(*table, output);
+    if (!info.isEmpty())
+        err << info << '\n';
+    const Conversion conversion = convert(*table, *request);
     if (!conversion.ok()) {
         err << conversion.error << '\n';
         return kFailed;

@@ -11,7 +11,8 @@
 // The name without a final extension of the converter's formats (any case).
 static QString withoutFormatSuffix(const QString &name)
 {
-    for (const QLatin1String known : {QLatin1String(".tsdb"), QLatin1String(".xlsx"), QLatin1String(".xls")}) {
+    for (const QLatin1String known : {QLatin1String(".tsdb"), QLatin1String(".xlsx"), QLatin1String(".xls"),
+                                      QLatin1String(".csv")}) {
         if (name.endsWith(known, Qt::CaseInsensitive))
             return name.chopped(known.size());
     }
@@ -28,6 +29,13 @@ QString dataBaseTargetName(const QString &name)
 QString workbookTargetName(const QString &name)
 {
     return withoutFormatSuffix(name) + QLatin1String(".xlsx");
+}
+
+QString delimitedTargetName(const QString &name)
+{
+    if (name.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
+        return name;
+    return withoutFormatSuffix(name) + QLatin1String(".csv");
 }
 
 Table cleanedForDataBase(const Table &table)
@@ -88,20 +96,35 @@ Conversion convertToWorkbook(const Table &table, const QString &name)
     return conversion;
 }
 
+Conversion convertToDelimited(const Table &table, const QString &name, delimited::CsvStyle style)
+{
+    Conversion conversion;
+    const QString target = delimitedTargetName(name);
+    QString error;
+    if (!delimited::writeDelimited(table, style, target, &error))
+        conversion.error = failedMessage(error);
+    else
+        conversion.written = target;
+    return conversion;
+}
+
 QString completedMessage(const Conversion &conversion)
 {
     return QStringLiteral("Converting completed: %1").arg(QDir::toNativeSeparators(conversion.written));
 }
 
-std::optional<Table> openByContent(const QString &path, QString *error)
+std::optional<Table> openByContent(const QString &path, QString *error, QString *info)
 {
     // A project is the main program's, not a table to convert.
     const TableFileKind kind = kindOfFile(path);
     if (kind != TableFileKind::Unknown && kind != TableFileKind::Project)
-        return loadTable(path, kind, error);
+        return loadTable(path, kind, error, info);
+    if (info)
+        info->clear();
     if (error) {
         *error = QFileInfo::exists(path)
-            ? QStringLiteral("\"%1\" is not a workbook, data base (.tsdb) or text (.txt) file.").arg(path)
+            ? QStringLiteral("\"%1\" is not a workbook, data base (.tsdb), text (.txt) or CSV (.csv, .tsv) file.")
+                  .arg(path)
             : QStringLiteral("File \"%1\" does not exist.").arg(path);
     }
     return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "spreadsheet.h"
+#include "testfiles.h"
 #include "textfile.h"
 
 #include <QFile>
@@ -17,6 +18,12 @@ private slots:
     void initTestCase();
     void converts_data();
     void converts();
+    void convertsToCsv_data();
+    void convertsToCsv();
+    void csvThroughDataBaseAndBack_data();
+    void csvThroughDataBaseAndBack();
+    void csvInput_data();
+    void csvInput();
     void failures_data();
     void failures();
     void runsWithoutDisplay();
@@ -59,6 +66,101 @@ void BatchConvertTest::initTestCase()
     QVERIFY(textfile::writeLines(path("table.TSDB"), {"2", "2", "Time", "0", "U", "1,5"}, &error));
     QVERIFY(textfile::writeLines(path("column.txt"), {"Signal", "0,5", "1,25"}, &error));
     QVERIFY(textfile::writeLines(path("notes.md"), {"# Notes"}, &error));
+    QVERIFY(textfile::writeLines(path("logger.csv"), {"Logger X", "Time;U", "s;V", "0;1.5", "0.5;2"}, &error));
+}
+
+void BatchConvertTest::convertsToCsv_data()
+{
+    QTest::addColumn<QStringList>("style"); // the options between the format and the files
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("data base, semicolon and decimal comma by default") << QStringList() << "table.TSDB" << "out"
+        << "out.csv" << QByteArray("Time;U\r\n0;1,5\r\n");
+    QTest::newRow("named comma style") << QStringList{"--csv-style", "comma"} << "table.TSDB" << "named.csv"
+        << "named.csv" << QByteArray("Time;U\r\n0;1,5\r\n");
+    QTest::newRow("point style") << QStringList{"--csv-style", "point"} << "table.TSDB" << "point.tsdb"
+        << "point.csv" << QByteArray("Time,U\r\n0,1.5\r\n");
+    // The cells as they are, without the data base clean-up; the workbook's
+    // two empty rows below its range are not written.
+    QTest::newRow("workbook, point style quotes a name with a comma") << QStringList{"--csv-style", "point"}
+        << "book.xlsx" << "book" << "book.csv" << QByteArray("\"Time, s\",U\r\n0.5,2.5\r\n");
+}
+
+void BatchConvertTest::convertsToCsv()
+{
+    QFETCH(QStringList, style);
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, bytes);
+
+    const Run run = runBatch(QStringList{"--to", "csv"} + style + QStringList{path(input), path(output)});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(run.out, path(written) + '\n');
+    QVERIFY(run.err.isEmpty());
+    QCOMPARE(readTestFile(path(written)), bytes);
+}
+
+void BatchConvertTest::csvThroughDataBaseAndBack_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("semicolon and decimal comma") << "comma"
+        << QByteArray("Time;U;I\r\n0;1,25;-3\r\n0,5;1,5;2,75E-5\r\n1;-0,5;\r\n");
+    QTest::newRow("comma and decimal point") << "point"
+        << QByteArray("Time,U,I\r\n0,1.25,-3\r\n0.5,1.5,2.75E-5\r\n1,-0.5,\r\n");
+}
+
+void BatchConvertTest::csvThroughDataBaseAndBack()
+{
+    QFETCH(QString, style);
+    QFETCH(QByteArray, bytes);
+
+    const QString csv = writeTestFile(path("round " + style + ".csv"), bytes);
+    Run run = runBatch({"--to", "tsdb", csv, path("round " + style)});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    run = runBatch({"--to", "csv", "--csv-style", style, path("round " + style + ".tsdb"), path("back " + style)});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(readTestFile(path("back " + style + ".csv")), bytes);
+}
+
+void BatchConvertTest::csvInput_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QStringList>("dataBaseLines"); // for a data base target
+    QTest::addColumn<QString>("cellA1");            // for a workbook target
+
+    // The line before the header is skipped, the units join the names, and
+    // the points of 1.5 and 0.5 become the suite's commas.
+    QTest::newRow("to a data base") << "tsdb"
+        << QStringList{"2", "3", "Time,s", "0", "0,5", "U,V", "1,5", "2"} << QString();
+    QTest::newRow("to a workbook") << "xlsx" << QStringList() << "Time, s";
+}
+
+void BatchConvertTest::csvInput()
+{
+    QFETCH(QString, format);
+    QFETCH(QStringList, dataBaseLines);
+    QFETCH(QString, cellA1);
+
+    const Run run = runBatch({"--to", format, path("logger.csv"), path("logger")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(run.out, path("logger." + format) + '\n');
+    // What the reader skipped is said, though the conversion succeeded.
+    QVERIFY2(run.err.startsWith("Line 1 of \"" + path("logger.csv") + "\" comes before the header"), qPrintable(run.err));
+    QString error;
+    if (format == "tsdb") {
+        QCOMPARE(textfile::readLines(path("logger.tsdb"), &error), dataBaseLines);
+        return;
+    }
+    const std::optional<Table> book = ExcelToGrid(path("logger.xlsx"), &error);
+    QVERIFY2(book, qPrintable(error));
+    QCOMPARE(book->cell(0, 0), cellA1);
+    QCOMPARE(book->cell(1, 1), QStringLiteral("1,5"));
 }
 
 void BatchConvertTest::converts_data()
@@ -118,14 +220,20 @@ void BatchConvertTest::failures_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("no file names") << QStringList{"--to", "tsdb"} << 2 << "Usage: TARVELO_converter --to tsdb|xlsx";
-    QTest::newRow("unknown format") << QStringList{"--to", "csv", path("book.xlsx"), path("x")} << 2 << "Usage:";
+    QTest::newRow("unknown format") << QStringList{"--to", "ods", path("book.xlsx"), path("x")} << 2 << "Usage:";
+    QTest::newRow("CSV style of a data base") << QStringList{"--to", "tsdb", "--csv-style", "point", "a", "b"} << 2
+                                              << "Usage:";
+    QTest::newRow("unknown CSV style") << QStringList{"--to", "csv", "--csv-style", "dot", "a", "b"} << 2
+                                       << "Usage:";
+    QTest::newRow("CSV style without its value") << QStringList{"--to", "csv", "--csv-style", "a", "b"} << 2
+                                                 << "Usage:";
     QTest::newRow("one argument too many") << QStringList{"--to", "xlsx", "a", "b", "c"} << 2 << "Usage:";
     QTest::newRow("missing input") << QStringList{"--to", "xlsx", path("gone.tsdb"), path("x")} << 1
                                    << "Cannot open file \"" + path("gone.tsdb") + "\"";
     QTest::newRow("missing input of no known kind") << QStringList{"--to", "xlsx", path("gone.md"), path("x")} << 1
                                                     << "File \"" + path("gone.md") + "\" does not exist.";
     QTest::newRow("input of no known kind") << QStringList{"--to", "xlsx", path("notes.md"), path("x")} << 1
-                                            << "\"" + path("notes.md") + "\" is not a workbook, data base (.tsdb) or text (.txt) file.";
+                                            << "\"" + path("notes.md") + "\" is not a workbook, data base (.tsdb), text (.txt) or CSV (.csv, .tsv) file.";
     QTest::newRow("unwritable output") << QStringList{"--to", "xlsx", path("table.TSDB"), path("no dir/x")} << 1
                                        << "Converting failed: Cannot save file \"" + path("no dir/x.xlsx") + "\"";
 }

@@ -14,6 +14,8 @@ private slots:
     void dataBaseTargetName();
     void workbookTargetName_data();
     void workbookTargetName();
+    void delimitedTargetName_data();
+    void delimitedTargetName();
     void cleanUp_data();
     void cleanUp();
     void dataBaseFileSkipsCellsThatCleanToNothing();
@@ -33,6 +35,7 @@ void ConversionTest::dataBaseTargetName_data()
     QTest::newRow("workbook extension replaced") << "/data/out.xlsx" << "/data/out.tsdb";
     QTest::newRow(".XLS replaced") << "/data/out.XLS" << "/data/out.tsdb";
     QTest::newRow("another extension is kept") << "/data/out.txt" << "/data/out.txt.tsdb";
+    QTest::newRow("CSV extension replaced") << "/data/out.CSV" << "/data/out.tsdb";
     QTest::newRow("point in the folder") << "/data.tsdb/out" << "/data.tsdb/out.tsdb";
 }
 
@@ -55,6 +58,7 @@ void ConversionTest::workbookTargetName_data()
     QTest::newRow(".Xlsx is normalised") << "out.Xlsx" << "out.xlsx";
     QTest::newRow("only the final extension") << "out.xls.xls" << "out.xls.xlsx";
     QTest::newRow("data base extension replaced") << "out.tsdb" << "out.xlsx";
+    QTest::newRow("CSV extension replaced") << "out.csv" << "out.xlsx";
     QTest::newRow("another extension is kept") << "out.txt" << "out.txt.xlsx";
 }
 
@@ -63,6 +67,26 @@ void ConversionTest::workbookTargetName()
     QFETCH(QString, name);
     QFETCH(QString, target);
     QCOMPARE(::workbookTargetName(name), target);
+}
+
+void ConversionTest::delimitedTargetName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("target");
+
+    QTest::newRow("no extension") << "out" << "out.csv";
+    QTest::newRow("already .csv") << "out.csv" << "out.csv";
+    QTest::newRow("already .CSV") << "out.CSV" << "out.CSV";
+    QTest::newRow("data base extension replaced") << "out.tsdb" << "out.csv";
+    QTest::newRow("workbook extension replaced") << "out.xlsx" << "out.csv";
+    QTest::newRow("a .tsv is another extension") << "out.tsv" << "out.tsv.csv";
+}
+
+void ConversionTest::delimitedTargetName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, target);
+    QCOMPARE(::delimitedTargetName(name), target);
 }
 
 void ConversionTest::cleanUp_data()
@@ -134,23 +158,26 @@ void ConversionTest::blankNameKeepsItsColumn()
 
 void ConversionTest::failureSaysConvertingFailedWithFileAndReason_data()
 {
-    QTest::addColumn<bool>("workbook");
-    QTest::newRow("data base") << false;
-    QTest::newRow("workbook") << true;
+    QTest::addColumn<QString>("format");
+    QTest::newRow("data base") << "tsdb";
+    QTest::newRow("workbook") << "xlsx";
+    QTest::newRow("CSV") << "csv";
 }
 
 void ConversionTest::failureSaysConvertingFailedWithFileAndReason()
 {
-    QFETCH(bool, workbook);
+    QFETCH(QString, format);
 
     QTemporaryDir dir;
     const QString name = dir.filePath("missing folder/out");
     Table table;
     table.setCell(0, 0, QStringLiteral("x"));
-    const Conversion conversion = workbook ? convertToWorkbook(table, name) : convertToDataBase(table, name);
+    const Conversion conversion = format == "xlsx" ? convertToWorkbook(table, name)
+                                : format == "csv"  ? convertToDelimited(table, name, delimited::CsvStyle::DecimalComma)
+                                                   : convertToDataBase(table, name);
     QVERIFY(!conversion.ok());
     QVERIFY(conversion.written.isEmpty());
-    const QString target = workbook ? name + ".xlsx" : name + ".tsdb";
+    const QString target = name + "." + format;
     QVERIFY2(conversion.error.startsWith(QStringLiteral("Converting failed: Cannot save file \"%1\". ").arg(target)),
              qPrintable(conversion.error));
     QVERIFY2(conversion.error.size() > QStringLiteral("Converting failed: Cannot save file \"%1\". ").arg(target).size(),
