@@ -311,22 +311,20 @@ private:
             // The cached result: a number, or when its last two bytes are
             // FFFF, a kind (0 text, 1 boolean, 2 error, 3 empty text) and
             // its value.
-            unsigned char result[8];
-            for (unsigned char &b : result)
-                b = in.u8();
-            if (result[6] != 0xFF || result[7] != 0xFF) {
-                double value;
-                uint64_t bits = 0;
-                for (int i = 7; i >= 0; --i)
-                    bits = (bits << 8) | result[i];
-                std::memcpy(&value, &bits, sizeof value);
-                m_cells.addNumber(row, column, value);
-            } else if (result[0] == 0) {
+            const uint32_t low = in.u32();
+            const uint64_t bits = low | (uint64_t(in.u32()) << 32);
+            const uint8_t kind = uint8_t(bits);
+            const uint8_t value = uint8_t(bits >> 16);
+            if ((bits >> 48) != 0xFFFF) {
+                double number;
+                std::memcpy(&number, &bits, sizeof number);
+                m_cells.addNumber(row, column, number);
+            } else if (kind == 0) {
                 pendingText = std::pair(row, column);
-            } else if (result[0] == 1) {
-                m_cells.addBool(row, column, result[2] != 0);
-            } else if (result[0] == 2) {
-                addError(row, column, result[2]);
+            } else if (kind == 1) {
+                m_cells.addBool(row, column, value != 0);
+            } else if (kind == 2) {
+                addError(row, column, value);
             }
             break;
         }
