@@ -24,25 +24,43 @@
 namespace {
 
 // The dialogs' filters, in the order the handlers count them.
-const QString kOpenFilter = QStringLiteral("All supported files (*.tsdb *.txt *.xls *.xlsx *.ods);;"
+const QString kOpenFilter = QStringLiteral("All supported files (*.tsdb *.txt *.csv *.tsv *.xls *.xlsx *.ods);;"
                                            "Excel files (*.xls *.xlsx *.ods);;TARVELO system data base (*.tsdb);;"
-                                           "Txt files (*.txt)");
-const QString kSaveFilter = QStringLiteral("TARVELO system data base (*.tsdb);;Excel files (*.xlsx)");
+                                           "Txt files (*.txt);;CSV files (*.csv *.tsv)");
+const QString kSaveFilter = QStringLiteral("TARVELO system data base (*.tsdb);;Excel files (*.xlsx);;"
+                                           "CSV, semicolon and decimal comma (*.csv);;"
+                                           "CSV, comma and decimal point (*.csv)");
 // The reader that each filter of kOpenFilter picks, in the same order;
 // "All supported files" leaves it to the file (openByContent).
 constexpr TableFileKind kOpenFilterKinds[] = {TableFileKind::Unknown, TableFileKind::Spreadsheet,
-                                              TableFileKind::DataBase, TableFileKind::Text};
-enum Format { DataBaseFormat, WorkbookFormat }; // the items of the format list
+                                              TableFileKind::DataBase, TableFileKind::Text,
+                                              TableFileKind::Delimited};
+// The items of the format list, in the order of kSaveFilter's filters.
+enum Format { DataBaseFormat, WorkbookFormat, CsvCommaFormat, CsvPointFormat };
+
+QString targetNameFor(int format, const QString &name)
+{
+    switch (format) {
+    case WorkbookFormat:
+        return workbookTargetName(name);
+    case CsvCommaFormat:
+    case CsvPointFormat:
+        return delimitedTargetName(name);
+    default:
+        return dataBaseTargetName(name);
+    }
+}
 
 int filterIndex(const QString &filters, const QString &selected)
 {
     return int(filters.split(QStringLiteral(";;")).indexOf(selected));
 }
 
+// Empty cells held up to the last one, so that the grid shows them all.
 Table emptyGrid(size_t columns, size_t rows)
 {
     Table table;
-    table.resize(columns, rows);
+    table.setCell(columns - 1, rows - 1, std::string_view());
     return table;
 }
 
@@ -75,6 +93,8 @@ ConverterWindow::ConverterWindow(Dialogs &dialogs, QWidget *parent)
                                  &ConverterWindow::ConvTSDBActionExecute);
     m_convXlsAction = makeAction("ConvXLSAction", QStringLiteral("Convert To *.xls"), QString(), nullptr,
                                 &ConverterWindow::ConvXLSActionExecute);
+    m_convCsvAction = makeAction("ConvCSVAction", QStringLiteral("Convert To *.csv"), QString(), nullptr,
+                                &ConverterWindow::ConvCSVActionExecute);
     m_saveAction->setEnabled(false);
     m_convertAction->setEnabled(false);
 
@@ -83,7 +103,10 @@ ConverterWindow::ConverterWindow(Dialogs &dialogs, QWidget *parent)
     m_toolBar->setIconSize(QSize(16, 16));
     m_toolBar->setFixedHeight(23);
     m_format->setObjectName(QStringLiteral("ComboBox1"));
-    m_format->addItems({QStringLiteral("tsdb"), QStringLiteral("xls, xlsx")});
+    m_format->addItems({QStringLiteral("tsdb"), QStringLiteral("xls, xlsx"), QStringLiteral("csv 1,5"),
+                        QStringLiteral("csv 1.5")});
+    m_format->setItemData(CsvCommaFormat, QStringLiteral("CSV, semicolon and decimal comma"), Qt::ToolTipRole);
+    m_format->setItemData(CsvPointFormat, QStringLiteral("CSV, comma and decimal point"), Qt::ToolTipRole);
     // 67 pixels in Tahoma; wider when the font that stands in for it needs
     // more room for "xls, xlsx".
     m_format->setFixedWidth(std::max(67, m_format->sizeHint().width()));
@@ -107,7 +130,7 @@ ConverterWindow::ConverterWindow(Dialogs &dialogs, QWidget *parent)
     m_workIndicator = new WorkIndicator;
     statusBar()->addPermanentWidget(m_workIndicator);
     m_workIndicator->serveWindow(this, {m_openAction, m_saveAction, m_convertAction, m_convTsdbAction,
-                                        m_convXlsAction});
+                                        m_convXlsAction, m_convCsvAction});
     m_aboutBox = new ConverterAboutBox(this);
     FormCreate();
 
@@ -177,10 +200,12 @@ void ConverterWindow::openFile(const QString &path, TableFileKind kind)
     // A kind chosen decides the reader, whatever the extension; otherwise
     // the file's content does.
     QString error;
+    QString info;
     std::optional<Table> table;
     const bool done = runInBackground(
         [&](WorkProgress &progress) {
-            table = kind != TableFileKind::Unknown ? loadTable(path, kind, &error) : openByContent(path, &error);
+            table = kind != TableFileKind::Unknown ? loadTable(path, kind, &error, &info)
+                                                   : openByContent(path, &error, &info);
             progress.checkCancelled(); // a table read while the user cancelled is dropped
         },
         m_workIndicator);
@@ -196,6 +221,9 @@ void ConverterWindow::openFile(const QString &path, TableFileKind kind)
     m_model->setTable(std::move(*table));
     m_dataLoaded = true;
     m_saveAction->setEnabled(true);
+    // What a CSV's reader skipped (lines before the header) stays in sight
+    // until the next open.
+    statusBar()->showMessage(QString(info).replace(QLatin1Char('\n'), QLatin1Char(' ')));
 }
 
 void ConverterWindow::SaveActionExecute()
@@ -205,8 +233,7 @@ void ConverterWindow::SaveActionExecute()
     // replacing a file names the file that "Convert" writes.
     const auto targetName = [this](const QString &typed, const QString &filter) {
         const int index = filterIndex(kSaveFilter, filter);
-        const bool workbook = index >= 0 ? index == WorkbookFormat : m_format->currentIndex() == WorkbookFormat;
-        return workbook ? workbookTargetName(typed) : dataBaseTargetName(typed);
+        return targetNameFor(index >= 0 ? index : m_format->currentIndex(), typed);
     };
     QString selectedFilter;
     const QString name = m_dialogs.saveTargetFileName(this, QStringLiteral("Save as..."), kSaveFilter, targetName,
@@ -222,10 +249,18 @@ void ConverterWindow::SaveActionExecute()
 
 void ConverterWindow::ConvertActionExecute()
 {
-    if (m_format->currentIndex() == WorkbookFormat)
+    switch (m_format->currentIndex()) {
+    case WorkbookFormat:
         m_convXlsAction->trigger();
-    else
+        break;
+    case CsvCommaFormat:
+    case CsvPointFormat:
+        m_convCsvAction->trigger();
+        break;
+    default:
         m_convTsdbAction->trigger();
+        break;
+    }
 }
 
 void ConverterWindow::ConvTSDBActionExecute()
@@ -240,6 +275,15 @@ void ConverterWindow::ConvXLSActionExecute()
     if (m_targetFileName.isEmpty())
         return;
     convertBeside([this] { return convertToWorkbook(m_model->table(), m_targetFileName); });
+}
+
+void ConverterWindow::ConvCSVActionExecute()
+{
+    if (m_targetFileName.isEmpty())
+        return;
+    const delimited::CsvStyle style = m_format->currentIndex() == CsvPointFormat ? delimited::CsvStyle::DecimalPoint
+                                                                                 : delimited::CsvStyle::DecimalComma;
+    convertBeside([this, style] { return convertToDelimited(m_model->table(), m_targetFileName, style); });
 }
 
 void ConverterWindow::convertBeside(const std::function<Conversion()> &convert)

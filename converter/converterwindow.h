@@ -16,9 +16,10 @@ class QToolBar;
 class TableModel;
 
 // The converter's main window: a tool bar, a menu and the grid. It opens a
-// workbook, data base or text file into the grid and writes the grid as a
-// data base file or a workbook; the work itself is in conversion.h. Every
-// question and message goes through the Dialogs it is given.
+// workbook, data base, text or CSV file into the grid and writes the grid as
+// a data base file, a workbook or a CSV file (either style); the work itself
+// is in conversion.h. Every question and message goes through the Dialogs it
+// is given.
 class ConverterWindow : public QMainWindow
 {
     Q_OBJECT
@@ -44,6 +45,7 @@ public slots:
     void ConvertActionExecute();
     void ConvTSDBActionExecute();
     void ConvXLSActionExecute();
+    void ConvCSVActionExecute();
     void Exit1Click();
     void Hidetoolbar1Click();
     void About1Click();
@@ -66,6 +68,7 @@ private:
     QAction *m_convertAction;
     QAction *m_convTsdbAction;
     QAction *m_convXlsAction;
+    QAction *m_convCsvAction;
     QAction *m_hideToolbar;
     ConverterAboutBox *m_aboutBox;
     WorkIndicator *m_workIndicator;

@@ -7,6 +7,7 @@
 #include "scripteddialogs.h"
 #include "spreadsheet.h"
 #include "tablemodel.h"
+#include "testfiles.h"
 #include "textfile.h"
 
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +28,9 @@ const QString kDataBaseOpen = QStringLiteral("TARVELO system data base (*.tsdb)"
 const QString kTextOpen = QStringLiteral("Txt files (*.txt)");
 const QString kDataBaseSave = QStringLiteral("TARVELO system data base (*.tsdb)");
 const QString kExcelSave = QStringLiteral("Excel files (*.xlsx)");
+const QString kCsvOpen = QStringLiteral("CSV files (*.csv *.tsv)");
+const QString kCsvCommaSave = QStringLiteral("CSV, semicolon and decimal comma (*.csv)");
+const QString kCsvPointSave = QStringLiteral("CSV, comma and decimal point (*.csv)");
 
 // Lines of texts.txt: its conversions hold more than kAllocationLimit at once.
 constexpr int kManyTexts = 200000;
@@ -58,6 +63,8 @@ private slots:
     void menusAndCommands();
     void cancelledOpenKeepsTheGrid();
     void closingWaitsForTheConversion();
+    void csvOpensAndConvertsInEitherStyle_data();
+    void csvOpensAndConvertsInEitherStyle();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -131,6 +138,40 @@ QStringList ConverterWindowTest::linesOf(const QString &file) const
     if (!lines)
         qWarning("%s", qPrintable(error));
     return lines.value_or(QStringList());
+}
+
+void ConverterWindowTest::csvOpensAndConvertsInEitherStyle_data()
+{
+    QTest::addColumn<QString>("saveFilter");
+    QTest::addColumn<QString>("format"); // the format list's item chosen after "Save as...", or empty
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("semicolon filter") << kCsvCommaSave << QString() << QByteArray("Time;U\r\n0;1,5\r\n");
+    QTest::newRow("comma filter") << kCsvPointSave << QString() << QByteArray("Time,U\r\n0,1.5\r\n");
+    QTest::newRow("list changed to the point") << kCsvCommaSave << "csv 1.5" << QByteArray("Time,U\r\n0,1.5\r\n");
+    QTest::newRow("data base filter, then CSV in the list") << kDataBaseSave << "csv 1,5"
+                                                            << QByteArray("Time;U\r\n0;1,5\r\n");
+}
+
+void ConverterWindowTest::csvOpensAndConvertsInEitherStyle()
+{
+    QFETCH(QString, saveFilter);
+    QFETCH(QString, format);
+    QFETCH(QByteArray, bytes);
+
+    open(writeTestFile(path("logger.csv"), "Logger X\r\nTime;U\r\n0;1.5\r\n"), kCsvOpen);
+    QVERIFY2(m_dialogs->errors.isEmpty(), qPrintable(m_dialogs->errors.join('\n')));
+    QCOMPARE(grid().cell(1, 1), QStringLiteral("1,5"));
+    // The skipped line is said in the status bar.
+    QVERIFY2(m_window->statusBar()->currentMessage().startsWith(QStringLiteral("Line 1 of \"%1\"").arg(path("logger.csv"))),
+             qPrintable(m_window->statusBar()->currentMessage()));
+
+    saveAs(path("out"), saveFilter);
+    if (!format.isEmpty())
+        formatList()->setCurrentText(format);
+    action("ConvertAction")->trigger();
+    QCOMPARE(m_dialogs->messages, QStringList{"Converting completed: " + QDir::toNativeSeparators(path("out.csv"))});
+    QCOMPARE(readTestFile(path("out.csv")), bytes);
 }
 
 // The work runs beside the window; the user cancels as soon as it shows.
