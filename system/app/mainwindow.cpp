@@ -301,11 +301,11 @@ void MainWindow::replaceTable(Table table, TableFileKind kind)
 
 void MainWindow::ZapolnenieComboboxov()
 {
+    // The columns the grid shows: a count the file declares lists no more.
     QStringList names;
     const Table &t = m_grid.table();
-    names.reserve(qsizetype(t.columnCount()));
-    for (size_t column = 0; column < t.columnCount(); ++column)
-        names.append(t.cell(column, 0));
+    for (int column = 0; column < m_grid.columnCount(); ++column)
+        names.append(t.cell(size_t(column), 0));
     for (GraphView *view : views())
         view->fillColumnLists(names);
 }

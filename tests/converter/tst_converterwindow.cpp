@@ -215,6 +215,9 @@ void ConverterWindowTest::startState()
     QCOMPARE(m_window->windowTitle(), QStringLiteral("\"TARVELO\" Converter"));
     QCOMPARE(grid().columnCount(), size_t(5));
     QCOMPARE(grid().rowCount(), size_t(5));
+    const QAbstractItemModel *shown = m_window->findChild<QTableView *>(QStringLiteral("StringGrid1"))->model();
+    QCOMPARE(shown->columnCount(), 5);
+    QCOMPARE(shown->rowCount(), 5);
     QVERIFY(!m_window->dataLoaded());
     QVERIFY(m_window->targetFileName().isEmpty());
     QVERIFY(action("OpenAction")->isEnabled());

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_REQUIRE(column.status == ColumnExtraction::Status::Ok || !column.message.isEmpty());
     }
 
-    // Saving drops blank cells, so the first read-back may differ from the
+    // Saving drops empty cells, so the first read-back may differ from the
     // file; from then on a save and a load give the same table again.
     const std::optional<Table> once = saveAndLoad(*table, path);
     const std::optional<Table> twice = saveAndLoad(*once, path);

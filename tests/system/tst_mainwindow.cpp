@@ -2,7 +2,9 @@
 #include "windowlayout.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTableView>
 #include <QtTest>
 
 class MainWindowTest : public QObject
@@ -20,6 +22,7 @@ private slots:
     void openDataBaseReplacesTable();
     void failedOpenChangesNothing();
     void textFilterReadsEveryLine();
+    void declaredCountsSizeNoWidget();
 };
 
 void MainWindowTest::actionsStartAsListed_data()
@@ -204,6 +207,22 @@ void MainWindowTest::textFilterReadsEveryLine()
     QCOMPARE(f.window->table().rowCount(), size_t(5));
     QCOMPARE(f.window->table().cell(0, 0), QStringLiteral("1"));
     QCOMPARE(f.window->table().cell(0, 2), QStringLiteral("A"));
+}
+
+void MainWindowTest::declaredCountsSizeNoWidget()
+{
+    // 2,000,000,000 columns and rows declared over 2 x 3 cells: the grid, its
+    // headers and the column lists hold what the file holds.
+    WindowFixture f;
+    f.window->FormCreate({f.write("huge.tsdb", "2000000000\r\n2000000000\r\nTime\r\n0\r\n1\r\nU\r\n5\r\n7\r\n")});
+    QVERIFY(f.dialogs.errors.isEmpty());
+    const auto *grid = f.find<QTableView>("StringGrid1");
+    QCOMPARE(grid->model()->columnCount(), 2);
+    QCOMPARE(grid->model()->rowCount(), 3);
+    QCOMPARE(grid->horizontalHeader()->count(), 2);
+    QCOMPARE(grid->verticalHeader()->count(), 3);
+    QCOMPARE(f.find<QComboBox>("ComboBox1")->count(), 2);
+    QCOMPARE(f.find<QComboBox>("ComboBox1")->itemText(1), QStringLiteral("U"));
 }
 
 QTEST_MAIN(MainWindowTest)
