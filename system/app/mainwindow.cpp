@@ -45,10 +45,11 @@ const QString kCaption = QStringLiteral("\"TARVELO\" system");
 // The open dialog's filters; the chosen one decides the reader, whatever
 // the file's extension, except the first, which leaves it to the file
 // (kindOfFile) as a drop does.
-const QString kAllFilter = QStringLiteral("All supported files (*.tsdb *.txt *.xls *.xlsx *.ods *.tsp)");
+const QString kAllFilter = QStringLiteral("All supported files (*.tsdb *.txt *.csv *.tsv *.xls *.xlsx *.ods *.tsp)");
 const QString kExcelFilter = QStringLiteral("Excel files (*.xls *.xlsx)");
 const QString kDataBaseFilter = QStringLiteral("TARVELO system data base (*.tsdb)");
 const QString kTextFilter = QStringLiteral("TXT (*.txt)");
+const QString kCsvFilter = QStringLiteral("CSV (*.csv *.tsv)");
 
 TableFileKind kindOfFilter(const QString &filter)
 {
@@ -56,6 +57,8 @@ TableFileKind kindOfFilter(const QString &filter)
         return TableFileKind::Spreadsheet;
     if (filter == kTextFilter)
         return TableFileKind::Text;
+    if (filter == kCsvFilter)
+        return TableFileKind::Delimited;
     return TableFileKind::DataBase;
 }
 
@@ -264,7 +267,8 @@ void MainWindow::FormCreate(const QStringList &arguments)
     m_state.ProjectLog.clear();
 
     const TableFileKind kind = kindOfExtension(path);
-    if (kind == TableFileKind::Spreadsheet || kind == TableFileKind::DataBase || kind == TableFileKind::Text) {
+    if (kind == TableFileKind::Spreadsheet || kind == TableFileKind::DataBase || kind == TableFileKind::Text
+        || kind == TableFileKind::Delimited) {
         QString error;
         std::optional<Table> table = loadTableFile(path, kind, &error);
         if (!table) {
@@ -327,7 +331,8 @@ void MainWindow::OpenActionExecute()
     QString filter;
     const QString path = m_dialogs.openFileName(this, m_state.DialogTitles.OpenDialog1,
                                                 kAllFilter + QStringLiteral(";;") + kExcelFilter + QStringLiteral(";;")
-                                                    + kDataBaseFilter + QStringLiteral(";;") + kTextFilter,
+                                                    + kDataBaseFilter + QStringLiteral(";;") + kTextFilter
+                                                    + QStringLiteral(";;") + kCsvFilter,
                                                 &filter);
     if (path.isEmpty())
         return;

@@ -23,6 +23,8 @@ private slots:
     void failedOpenChangesNothing();
     void textFilterReadsEveryLine();
     void declaredCountsSizeNoWidget();
+    void delimitedTextOpens_data();
+    void delimitedTextOpens();
 };
 
 void MainWindowTest::actionsStartAsListed_data()
@@ -223,6 +225,48 @@ void MainWindowTest::declaredCountsSizeNoWidget()
     QCOMPARE(grid->verticalHeader()->count(), 3);
     QCOMPARE(f.find<QComboBox>("ComboBox1")->count(), 2);
     QCOMPARE(f.find<QComboBox>("ComboBox1")->itemText(1), QStringLiteral("U"));
+}
+
+void MainWindowTest::delimitedTextOpens_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("filter"); // empty: named on the command line
+
+    const QByteArray semicolons("Time;U\r\ns;V\r\n0;1,5\r\n0,5;2\r\n");
+    QTest::newRow("command line") << "run.csv" << semicolons << "";
+    QTest::newRow("CSV filter") << "run.csv" << semicolons << "CSV (*.csv *.tsv)";
+    QTest::newRow("All supported files") << "run.CSV" << semicolons
+        << "All supported files (*.tsdb *.txt *.csv *.tsv *.xls *.xlsx *.ods *.tsp)";
+    QTest::newRow("TXT filter, tabs") << "run.txt" << QByteArray("Time\tU\r\ns\tV\r\n0\t1,5\r\n0,5\t2\r\n")
+                                      << "TXT (*.txt)";
+    QTest::newRow("command line, tab-separated .tsv") << "run.tsv"
+        << QByteArray("Time\tU\r\ns\tV\r\n0\t1.5\r\n0.5\t2\r\n") << "";
+}
+
+void MainWindowTest::delimitedTextOpens()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, filter);
+
+    WindowFixture f;
+    const QString path = f.write(fileName, bytes);
+    if (filter.isEmpty()) {
+        f.window->FormCreate({path});
+    } else {
+        f.dialogs.fileAnswers.append({path, filter});
+        f.action("OpenAction")->trigger();
+    }
+    QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join('\n')));
+    QCOMPARE(f.window->table().columnCount(), size_t(2));
+    QCOMPARE(f.window->table().cell(1, 1), QStringLiteral("1,5"));
+    auto *columns = f.find<QComboBox>("ComboBox1");
+    QCOMPARE(columns->count(), 2);
+    QCOMPARE(columns->itemText(0), QStringLiteral("Time, s"));
+    QCOMPARE(columns->itemText(1), QStringLiteral("U, V"));
+    QVERIFY(f.find<QPushButton>("consGraph")->isEnabled());
+    QCOMPARE(f.window->windowTitle(), "\"TARVELO\" system - " + fileName);
 }
 
 QTEST_MAIN(MainWindowTest)
