@@ -26,6 +26,7 @@ private slots:
     void saveOpenSaveKeepsBytes_data();
     void saveOpenSaveKeepsBytes();
     void portraitsRoundTrip();
+    void blankColumnNameKeepsItsColumn();
     void laterSmoothingsRoundTrip();
     void malformedProjectChangesNothing_data();
     void malformedProjectChangesNothing();
@@ -105,6 +106,30 @@ void ProjectsTest::saveOpenSaveKeepsBytes()
     g.dialogs.fileAnswers.append({second, {}});
     g.action("SaveProjectasAction")->trigger();
     QCOMPARE(readTestFile(second), readTestFile(first));
+}
+
+void ProjectsTest::blankColumnNameKeepsItsColumn()
+{
+    // The column named " " was once left without its name line, so the
+    // reopened project read 5 and 6 as values of column A.
+    WindowFixture f;
+    f.window->FormCreate({f.write("blank.tsdb", "2\r\n3\r\nA\r\n1\r\n2\r\n \r\n5\r\n6\r\n")});
+    QCOMPARE(f.window->table().cell(1, 0), QStringLiteral(" "));
+    const QString project = f.folder.filePath(QStringLiteral("blank.tsp"));
+    f.dialogs.fileAnswers.append({project, {}});
+    f.action("SaveProjectasAction")->trigger();
+    QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join(' ')));
+
+    WindowFixture g;
+    g.dialogs.fileAnswers.append({project, {}});
+    g.action("OpenProjectAction")->trigger();
+    QVERIFY2(g.dialogs.errors.isEmpty(), qPrintable(g.dialogs.errors.join(' ')));
+    const Table &table = g.window->table();
+    QCOMPARE(table.storedColumns(), size_t(2));
+    for (size_t row = 0; row < 3; ++row) {
+        QCOMPARE(table.cell(0, row), f.window->table().cell(0, row));
+        QCOMPARE(table.cell(1, row), f.window->table().cell(1, row));
+    }
 }
 
 void ProjectsTest::portraitsRoundTrip()
