@@ -11,6 +11,16 @@
 # hides the faults it exists to find.
 option(TARVELO_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer (clang)" OFF)
 option(TARVELO_FUZZ "Build the libFuzzer targets; implies TARVELO_SANITIZE (clang)" OFF)
+option(TARVELO_TSAN "Build everything with ThreadSanitizer (clang); not with the others" OFF)
+
+if(TARVELO_TSAN)
+    if(TARVELO_SANITIZE OR TARVELO_FUZZ OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "TARVELO_TSAN needs clang and no other sanitizer: configure with -DCMAKE_CXX_COMPILER=clang++")
+    endif()
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -gline-tables-only)
+    add_link_options(-fsanitize=thread)
+    add_compile_definitions(NDEBUG)
+endif()
 
 if(TARVELO_FUZZ)
     set(TARVELO_SANITIZE ON)

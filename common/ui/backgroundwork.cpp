@@ -8,12 +8,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <atomic>
 #include <exception>
 #include <thread>
 
 namespace {
 
 constexpr int kPollIntervalMs = 50;
+constexpr int kFinishedCheckMs = 2;
 bool g_working = false; // only the window thread reads and writes it
 
 } // namespace
@@ -119,7 +121,17 @@ bool runInBackground(const std::function<void(WorkProgress &)> &work, WorkIndica
     g_working = true;
     bool cancelled = false;
     std::exception_ptr failure;
+    std::atomic<bool> finished{false};
     QEventLoop loop;
+    // The loop learns of the end through an atomic it looks at, not through
+    // an event the worker posts: what the worker hands over is then ordered
+    // by the atomic and the join alone, as a thread checker can see.
+    QTimer finishedCheck;
+    finishedCheck.setInterval(kFinishedCheckMs);
+    QObject::connect(&finishedCheck, &QTimer::timeout, &loop, [&] {
+        if (finished.load(std::memory_order_acquire))
+            loop.quit();
+    });
     // The indicator begins first, so that a Cancel as the work starts is seen by it.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (indicator)
@@ -132,9 +144,9 @@ bool runInBackground(const std::function<void(WorkProgress &)> &work, WorkIndica
         } catch (...) {
             failure = std::current_exception();
         }
-        // Queued, so it quits the loop even when the work ends before the loop starts.
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        finished.store(true, std::memory_order_release);
     });
+    finishedCheck.start();
     loop.exec();
     worker.join();
     if (indicator)
