@@ -57,10 +57,18 @@ const LineText kMainLines[] = {
     {59, {"CheckBox7"}},
     {60, {"SavGolButton1"}},
     {61, {"SmoothingSplineButton1"}},
+    {62, {"BFinish"}},
+    {63, {"ExportCurvesAction"}},
+    {64, {"ExportCurvesAction", S::Hint}},
+    {65, {"CopyChartAction"}},
+    {66, {"RecentFilesMenu"}},
 };
 
 // The controls of the other views show the texts of the first one.
 const TakenText kMainTakenOver[] = {
+    {{"BFinish"}, {"FinishButton5"}},
+    {{"BFinish"}, {"FinishButton6"}},
+    {{"BFinish"}, {"FinishButton9"}},
     {{"CheckBox2"}, {"CheckBox1"}},
     {{"CheckBox2"}, {"CheckBox3"}},
     {{"CheckBox2"}, {"Label18"}},

@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "filedrop.h"
 #include "fiveschedulesview.h"
+#include "graphlegend.h"
 #include "interfacetexts.h"
 #include "optionswindow.h"
 #include "phaseview.h"
@@ -592,6 +593,7 @@ void MainWindow::connectOptions()
     connect(options, &OptionsWindow::fiveFatChanged, m_five, &FiveSchedulesView::setFatLines);
     connect(options, &OptionsWindow::languageFileRead, this, [this](const languagefile::Texts &texts) {
         applyMainWindowTexts(*this, m_state.DialogTitles, texts);
+        m_schedule->legend().setTexts(texts.line(67), texts.line(68), texts.line(69));
         if (m_about)
             applyAboutBoxTexts(*m_about, texts);
     });

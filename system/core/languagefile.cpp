@@ -31,6 +31,14 @@ Texts::Texts(QStringList lines)
     static const char16_t *const kEnglishLaterLines[kLaterLineCount - kLineCount] = {
         u"Savitzky\u2013Golay",
         u"Smoothing spline",
+        u"Finish",
+        u"Export shown &curves\u2026",
+        u"Export shown curves",
+        u"&Copy chart",
+        u"Recent files",
+        u"Scale",
+        u"Drawing (-1 ... 1)",
+        u"degree",
     };
     for (qsizetype number = m_lines.size() + 1; number <= kLaterLineCount; ++number)
         m_lines.append(QString::fromUtf16(kEnglishLaterLines[number - kLineCount - 1]));

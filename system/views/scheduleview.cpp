@@ -118,10 +118,10 @@ void ScheduleView::buildControls()
     m_ProgressBar1 = new QProgressBar(m_GroupBox2);
     m_ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     // "Finish" beside the progress bar, shown with it while "Animate:" is ticked.
-    m_ProgressBar1->setGeometry(5, 128, 70, 14);
+    m_ProgressBar1->setGeometry(5, 128, 62, 14);
     m_finish = new QPushButton(QStringLiteral("Finish"), m_GroupBox2);
     m_finish->setObjectName(QStringLiteral("BFinish"));
-    m_finish->setGeometry(79, 124, 46, 21);
+    m_finish->setGeometry(69, 124, 56, 21);
     m_finish->setEnabled(false);
     m_ProgressBar1->setTextVisible(false);
     m_ProgressBar1->setValue(0);

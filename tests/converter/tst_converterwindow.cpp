@@ -13,6 +13,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFile>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -55,6 +58,8 @@ private slots:
     void suffixFollowsTheDialogsFilter();
     void secondSmallerFileLeavesNoOldCell();
     void filterDecidesTheReader();
+    void droppedOrAllSupportedFileReadByItsKind_data();
+    void droppedOrAllSupportedFileReadByItsKind();
     void unreadableFileKeepsSaveAsState();
     void failedWriteSaysSo_data();
     void failedWriteSaysSo();
@@ -407,6 +412,43 @@ void ConverterWindowTest::filterDecidesTheReader()
     QCOMPARE(grid().columnCount(), size_t(1));
     QCOMPARE(grid().rowCount(), size_t(4));
     QCOMPARE(grid().cell(0, 0), QStringLiteral("1"));
+}
+
+void ConverterWindowTest::droppedOrAllSupportedFileReadByItsKind_data()
+{
+    QTest::addColumn<bool>("dropped");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QString>("firstCell");
+    QTest::newRow("dropped data base") << true << "small.tsdb" << 1 << "X";
+    QTest::newRow("dropped workbook") << true << "a1b3.xlsx" << 2 << "Time, s";
+    QTest::newRow("data base under All supported files") << false << "small.tsdb" << 1 << "X";
+    QTest::newRow("workbook under All supported files") << false << "a1b3.xlsx" << 2 << "Time, s";
+}
+
+void ConverterWindowTest::droppedOrAllSupportedFileReadByItsKind()
+{
+    QFETCH(bool, dropped);
+    QFETCH(QString, file);
+    QFETCH(int, columns);
+    QFETCH(QString, firstCell);
+    if (dropped) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path(file))});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_window, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_window, &drop);
+    } else {
+        open(path(file), QStringLiteral("All supported files (*.tsdb *.txt *.xls *.xlsx *.ods)"));
+        QVERIFY(m_dialogs->fileFilters.last().startsWith(QStringLiteral("All supported files")));
+    }
+    QVERIFY(m_dialogs->errors.isEmpty());
+    QCOMPARE(grid().columnCount(), size_t(columns));
+    QCOMPARE(grid().cell(0, 0), firstCell);
+    // The dropped file is the one to convert: "Save as..." is next.
+    QVERIFY(action("SaveAction")->isEnabled());
 }
 
 void ConverterWindowTest::unreadableFileKeepsSaveAsState()

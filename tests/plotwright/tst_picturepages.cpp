@@ -5,7 +5,10 @@
 #include "testfiles.h"
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFrame>
+#include <QMimeData>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -23,6 +26,7 @@ private slots:
     void failedExportThenGoodOneGivesACleanFile();
     void digitizingStates();
     void clickOutsideThePicturePicksNothing();
+    void droppedPictureIsOpened();
     void badPictureLeavesThePageAsItWas();
     void editClearOnCreationClearsDigitizing();
     void digitizeOutOfMemoryKeepsThePage();
@@ -220,6 +224,25 @@ void PicturePagesTest::digitizingStates()
     find<QAction>("ToolButton9")->trigger();
     QCOMPARE(state(), (QList<bool>{false, false, true, false}));
     QCOMPARE(shownSwatch(), QColor(Qt::white));
+}
+
+void PicturePagesTest::droppedPictureIsOpened()
+{
+    find<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(makeChart())});
+    QWidget *page = find<QWidget>("TabSheet2");
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(page, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(page, &drop);
+    // As "Open picture" leaves the page: shown, ready for the colour and the file.
+    QVERIFY(find<QWidget>("Image1")->isVisibleTo(m_window));
+    QVERIFY(enabled("ToolButton3") && enabled("ToolButton9"));
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QTest::mouseClick(find<QWidget>("Image1"), Qt::LeftButton, Qt::NoModifier, QPoint(50, 10));
+    QCOMPARE(shownSwatch(), QColor(0, 0, 255));
 }
 
 void PicturePagesTest::clickOutsideThePicturePicksNothing()

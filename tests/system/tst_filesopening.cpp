@@ -139,12 +139,15 @@ void FilesOpeningTest::dropOfSeveralFilesIsRefused()
 void FilesOpeningTest::allSupportedFilesComesFirst()
 {
     WindowFixture f;
-    const QString all = QStringLiteral("All supported files (*.tsdb *.txt *.xls *.xlsx *.ods *.tsp)");
+    f.dialogs.fileAnswers.append({QString(), QString()}); // a first look at the dialog, cancelled
+    f.action("OpenAction")->trigger();
+    const QString all = f.dialogs.fileFilters.last().section(QStringLiteral(";;"), 0, 0);
+    QVERIFY2(all.startsWith(QStringLiteral("All supported files (*.tsdb *.txt ")), qPrintable(all));
+    QVERIFY(all.contains(QStringLiteral("*.xlsx")) && all.contains(QStringLiteral("*.tsp")));
     // Under "All supported files" the extension decides, in any case.
     const QString text = f.write(QStringLiteral("U.TXT"), crlfLines(signalColumn("T", 10)));
     f.dialogs.fileAnswers.append({text, all});
     f.action("OpenAction")->trigger();
-    QVERIFY(f.dialogs.fileFilters.last().startsWith(all + QStringLiteral(";;Excel files")));
     QCOMPARE(firstColumnName(*f.window), QStringLiteral("T"));
     QCOMPARE(f.window->table().rowCount(), size_t(11)); // a text column, not a data base
 

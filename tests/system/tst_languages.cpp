@@ -79,6 +79,10 @@ const Shown kShown[] = {
     {O, "RadioButton8", C, 46},    {O, "RadioButton10", C, 46},      {O, "GroupBox9", C, 47},
     {O, "GroupBox12", C, 47},      {O, "CheckBox4", C, 48},          {O, "CheckBox5", C, 48},
     {O, "GroupBox10", C, 31},
+    // The charts' later commands.
+    {M, "BFinish", C, 62},         {M, "FinishButton5", C, 62},      {M, "FinishButton6", C, 62},
+    {M, "FinishButton9", C, 62},   {M, "ExportCurvesAction", C, 63}, {M, "ExportCurvesAction", H, 64},
+    {M, "CopyChartAction", C, 65}, {M, "RecentFilesMenu", C, 66},    {M, "ScaleMenu", C, 67},
 };
 
 // Texts no language file changes.
