@@ -89,8 +89,17 @@ MainWindow::MainWindow(Dialogs &dialogs, const QString &programFolder, QWidget *
     buildMenus();
     statusBar()->addPermanentWidget(m_workIndicator);
     statusBar()->setSizeGripEnabled(false);
-    connect(m_workIndicator, &WorkIndicator::workStarted, this, [this] { setWorkRunning(true); });
-    connect(m_workIndicator, &WorkIndicator::workEnded, this, [this] { setWorkRunning(false); });
+    m_workIndicator->serveWindow(this, {m_actions.OpenAction, m_actions.OpenProjectAction, m_actions.SaveProjectAction,
+                                        m_actions.SaveProjectasAction, m_actions.SaveToBitmapAction,
+                                        m_actions.PrintAction, m_actions.OptionsAction, m_actions.AbortAction,
+                                        m_actions.SSAction});
+    // A construction has taken the rest already; a load takes it here.
+    connect(m_workIndicator, &WorkIndicator::workStarted, this, [this] { m_gateTakenForWork = m_gate.begin(); });
+    connect(m_workIndicator, &WorkIndicator::workEnded, this, [this] {
+        if (m_gateTakenForWork)
+            m_gate.end();
+        m_gateTakenForWork = false;
+    });
     m_projects = std::make_unique<ProjectCommands>(*this);
     m_tools = std::make_unique<ToolCommands>(*this, m_programFolder);
     connectActions();
@@ -435,30 +444,6 @@ void MainWindow::resizeEvent(QResizeEvent *event)
     FormResize();
 }
 
-void MainWindow::setWorkRunning(bool running)
-{
-    if (running) {
-        m_actionsBeforeWork.clear();
-        for (QAction *action : {m_actions.OpenAction, m_actions.OpenProjectAction, m_actions.SaveProjectAction,
-                                m_actions.SaveProjectasAction, m_actions.SaveToBitmapAction, m_actions.PrintAction,
-                                m_actions.OptionsAction, m_actions.AbortAction, m_actions.SSAction}) {
-            m_actionsBeforeWork.append({action, action->isEnabled()});
-            action->setEnabled(false);
-        }
-        // A construction has taken the rest already; a load takes it here.
-        m_gateTakenForWork = m_gate.begin();
-        return;
-    }
-    for (const auto &[action, enabled] : m_actionsBeforeWork)
-        action->setEnabled(enabled);
-    m_actionsBeforeWork.clear();
-    if (m_gateTakenForWork)
-        m_gate.end();
-    m_gateTakenForWork = false;
-    if (m_closeAfterWork)
-        QTimer::singleShot(0, this, &QWidget::close);
-}
-
 std::optional<Table> MainWindow::loadTableFile(const QString &path, TableFileKind kind, QString *error)
 {
     std::optional<Table> table;
@@ -475,14 +460,6 @@ std::optional<Table> MainWindow::loadTableFile(const QString &path, TableFileKin
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    // Work beside the window reads its table: it is cancelled, and the
-    // window closes once it has stopped.
-    if (m_workIndicator->isWorking()) {
-        m_closeAfterWork = true;
-        m_workIndicator->cancel();
-        event->ignore();
-        return;
-    }
     // No tick may run on a window that is going away.
     abortAnimations();
     FormClose();

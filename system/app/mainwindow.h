@@ -111,9 +111,6 @@ private:
     void buildMenus();
     void buildTabs();
     void connectActions();
-    // While long work runs, what would start other work or change what it
-    // reads is unavailable; all of it comes back together when it ends.
-    void setWorkRunning(bool running);
 
     void OpenActionExecute();
     void ExitActionExecute();
@@ -131,9 +128,7 @@ private:
     ConstructionGate m_gate;
     WorkIndicator *m_workIndicator = nullptr;
     ViewContext m_context;
-    QList<std::pair<QAction *, bool>> m_actionsBeforeWork;
-    bool m_gateTakenForWork = false;
-    bool m_closeAfterWork = false;
+    bool m_gateTakenForWork = false; // a load took the construction gate
 
     QToolBar *m_toolBar = nullptr;
     QTabWidget *m_pages = nullptr;
