@@ -14,17 +14,17 @@ namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A decimal exponent beyond every double's, where the scan stops counting.
+// A decimal exponent beyond every double's, where counting stops.
 constexpr long kFarExponent = 1000000000;
 
 // Scans the number grammar. On success copies the number with a decimal point
 // into ascii (for std::from_chars) and returns its length; returns -1 when the
 // text is not a number. Without Copy it only checks: the loaders test every
 // line of a file, so that form must cost no more than the scan itself. It then
-// also gives the decimal exponent of the first significant digit (-kFarExponent
-// for zero), which tells a number beyond the double range from one within it.
+// also gives the value of the exponent part (0 without one), counted up to
+// kFarExponent.
 template<bool Copy>
-long scan(std::string_view text, char *ascii, size_t capacity, long *magnitude = nullptr)
+long scan(std::string_view text, char *ascii, size_t capacity, long *exponentPart = nullptr)
 {
     size_t i = 0;
     const size_t n = text.size();
@@ -55,20 +55,10 @@ long scan(std::string_view text, char *ascii, size_t capacity, long *magnitude =
     }
     size_t digits = 0;
     bool comma = false;
-    long wholeDigits = 0;     // digits before the comma from the first that is not 0
-    long fractionZeros = 0;   // zeros after the comma before the first other digit
-    bool significant = false; // a digit that is not 0 was seen
     for (; i < end; ++i) {
         const char c = text[i];
         if (isDigit(c)) {
             ++digits;
-            if constexpr (!Copy) {
-                significant = significant || c != '0';
-                if (!comma)
-                    wholeDigits += significant;
-                else if (!significant)
-                    ++fractionZeros;
-            }
             if (!put(c))
                 return -1;
         } else if (c == ',' && !comma) {
@@ -82,13 +72,13 @@ long scan(std::string_view text, char *ascii, size_t capacity, long *magnitude =
     if (digits == 0)
         return -1;
     long exponent = 0;
-    bool negativeExponent = false;
     if (i < end && (text[i] == 'E' || text[i] == 'e')) {
         if (!put('e'))
             return -1;
         ++i;
+        bool negative = false;
         if (i < end && (text[i] == '+' || text[i] == '-')) {
-            negativeExponent = text[i] == '-';
+            negative = text[i] == '-';
             if (!put(text[i]))
                 return -1;
             ++i;
@@ -103,14 +93,42 @@ long scan(std::string_view text, char *ascii, size_t capacity, long *magnitude =
         }
         if (expDigits == 0)
             return -1;
+        if (negative)
+            exponent = -exponent;
     }
     if (i != end)
         return -1;
-    if (magnitude) {
-        const long first = wholeDigits > 0 ? wholeDigits - 1 : -(fractionZeros + 1);
-        *magnitude = significant ? first + (negativeExponent ? -exponent : exponent) : -kFarExponent;
-    }
+    if (exponentPart)
+        *exponentPart = exponent;
     return long(out);
+}
+
+// The decimal exponent of the first significant digit of a text the grammar
+// accepts, -kFarExponent for zero: 1E308 and 0,1E309 give 308. It tells a
+// number beyond the double range from one too small for it.
+long firstDigitExponent(std::string_view text)
+{
+    long exponent = 0;
+    scan<false>(text, nullptr, 0, &exponent);
+    size_t i = text.find_first_not_of(" \t+-");
+    long wholeDigits = 0;   // digits before the comma from the first that is not 0
+    long fractionZeros = 0; // zeros after the comma before the first other digit
+    bool significant = false;
+    bool comma = false;
+    for (; i < text.size() && (isDigit(text[i]) || text[i] == ','); ++i) {
+        if (text[i] == ',') {
+            comma = true;
+            continue;
+        }
+        significant = significant || text[i] != '0';
+        if (!comma)
+            wholeDigits += significant;
+        else if (!significant)
+            ++fractionZeros;
+    }
+    if (!significant)
+        return -kFarExponent;
+    return (wholeDigits > 0 ? wholeDigits - 1 : -(fractionZeros + 1)) + exponent;
 }
 
 // The value of a plain "-123,45" of at most 15 digits, or nothing for any
@@ -153,14 +171,15 @@ std::optional<double> parsePlainShort(std::string_view text)
 
 bool detail::isNumberInFull(std::string_view text)
 {
-    // The largest double is 1,797...E308: a first digit at 10^308 needs the
-    // full parse to tell, any other place tells by itself.
-    constexpr long kLargestMagnitude = 308;
-    long magnitude = 0;
-    if (scan<false>(text, nullptr, 0, &magnitude) < 0)
+    long exponent = 0;
+    if (scan<false>(text, nullptr, 0, &exponent) < 0)
         return false;
-    if (magnitude != kLargestMagnitude)
-        return magnitude < kLargestMagnitude;
+    // The first significant digit stands fewer places than the text is long
+    // above the exponent part: below 10^308, within the double range. Only
+    // exponents near 308 and texts of hundreds of digits need the full parse.
+    constexpr long kLargestExponent = 308;
+    if (exponent + long(text.size()) < kLargestExponent)
+        return true;
     return parse(text).has_value();
 }
 
@@ -193,9 +212,7 @@ std::optional<double> parse(std::string_view text)
         // its nearest double. The decimal exponent of the first significant
         // digit tells them apart: a long run of digits overflows without any
         // exponent part.
-        long magnitude = 0;
-        scan<false>(text, nullptr, 0, &magnitude);
-        if (magnitude >= 0)
+        if (firstDigitExponent(text) >= 0)
             return std::nullopt;
         value = buffer[0] == '-' ? -0.0 : 0.0;
     }
