@@ -267,11 +267,16 @@ QString infoOf(const DelimitedTable &result, const QString &path)
                          .arg(path).arg(result.skippedLines).arg(result.layout.fieldCount);
     }
     if (!result.layout.headerHoldsNames && result.layout.headerLine != 0) {
+        const size_t columns = result.table.storedColumns();
         sentences << QStringLiteral("Line %2 of \"%1\" holds numbers, not names: it is the first row of values, "
-                                    "and the columns are named Column 1 to Column %3.")
-                         .arg(path).arg(result.layout.headerLine).arg(result.table.storedColumns());
+                                    "and %3.")
+                         .arg(path).arg(result.layout.headerLine)
+                         .arg(columns == 1 ? QStringLiteral("the column is named Column 1")
+                                           : QStringLiteral("the columns are named Column 1 to Column %1").arg(columns));
     }
-    if (result.emptyLines > 0) {
+    if (result.emptyLines == 1) {
+        sentences << QStringLiteral("An empty line of \"%1\" after the header was left out.").arg(path);
+    } else if (result.emptyLines > 1) {
         sentences << QStringLiteral("%2 empty lines of \"%1\" after the header were left out.")
                          .arg(path).arg(result.emptyLines);
     }
