@@ -198,6 +198,11 @@ void GraphLegend::update()
         lastInUse = slot;
     }
 
+    // With no graph the legend would be an empty box in the corner.
+    const bool empty = legend->itemCount() == 0;
+    legend->setBorderPen(empty ? QPen(Qt::NoPen) : QPen(Qt::black));
+    legend->setBrush(empty ? QBrush(Qt::NoBrush) : QBrush(Qt::white));
+
     NumberTicker *values = numberTicker(m_chart->yAxis);
     if (m_scaleSlot >= 0) {
         const GraphUnits &units = *m_slots[size_t(m_scaleSlot)].units;

@@ -182,6 +182,7 @@ void ChartReadingTest::legendChoosesTheScale()
     QCOMPARE(view.legend().scaleSlot(), 0);
     f.action("ClearAction")->trigger();
     QCOMPARE(chart->legend->itemCount(), 0);
+    QCOMPARE(chart->legend->borderPen().style(), Qt::NoPen); // no empty box in the corner
     QCOMPARE(view.legend().scaleSlot(), -1);
     QCOMPARE(vertical->scale(), 1.0);
     QVERIFY(!chart->xAxis->tickLabels());

@@ -4,6 +4,8 @@
 #include "toolcommands.h"
 #include "windowfixture.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPrinter>
 #include <QTabWidget>
 #include <QtTest>
@@ -19,6 +21,7 @@ private slots:
     void savesPictureOfPage_data();
     void savesPictureOfPage();
     void dataBasePageHasNoChart();
+    void copiesTheChartAsAPicture();
     void printsToPdfAndRestoresOrientation();
     void startsCompanions();
 };
@@ -65,6 +68,7 @@ void ToolsTest::savesPictureOfPage_data()
     QTest::newRow("schedule bmp") << 1 << "bitmap file(*.bmp)" << "graph.bmp" << QByteArray("BM");
     QTest::newRow("phase png") << 2 << "PNG picture (*.png)" << "graph-Phase portait.png" << QByteArray("\x89PNG");
     QTest::newRow("five pdf") << 4 << "PDF document (*.pdf)" << "graph-5 Schedules.pdf" << QByteArray("%PDF");
+    QTest::newRow("schedule svg") << 1 << "SVG drawing (*.svg)" << "graph.svg" << QByteArray("<?xml");
 }
 
 void ToolsTest::savesPictureOfPage()
@@ -85,6 +89,23 @@ void ToolsTest::savesPictureOfPage()
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY(saved.read(magic.size()) == magic);
     QCOMPARE(f.dialogs.fileCaptions, QStringList{"Save"});
+}
+
+void ToolsTest::copiesTheChartAsAPicture()
+{
+    WindowFixture f;
+    f.window->resize(934, 657);
+    f.window->FormCreate({f.writeDataBase("run.tsdb", {signalColumn("U", 50)})});
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    f.window->scheduleView().consGraphClick();
+    f.window->pageControl().setCurrentIndex(1);
+    QGuiApplication::clipboard()->clear();
+    f.action("CopyChartAction")->trigger();
+    const QImage copied = QGuiApplication::clipboard()->image();
+    QVERIFY(copied.width() > 500 && copied.height() > 300);
+    QCOMPARE(copied.convertToFormat(QImage::Format_RGB32), chartsImage({f.window->scheduleView().chart()}));
+    QCOMPARE(f.action("CopyChartAction")->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
 }
 
 void ToolsTest::dataBasePageHasNoChart()
