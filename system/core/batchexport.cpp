@@ -7,6 +7,7 @@
 
 #include <QCommandLineParser>
 #include <omp.h>
+#include <cmath>
 #include <cstdio>
 #include <span>
 #include <string_view>
@@ -89,6 +90,9 @@ bool writeColumn(const QString &path, std::string_view name, std::span<const dou
     std::vector<std::string> blocks(kBlocksAtOnce);
     for (std::string &block : blocks)
         block.reserve(kBlockValues * kBytesPerLine);
+    // No file holds NAN or INF: a curve with one is not written (the
+    // unfinished file is dropped), whichever smoothing made it.
+    std::vector<char> notFinite(kBlocksAtOnce);
     for (size_t first = 0; first < values.size(); first += kBlockValues * kBlocksAtOnce) {
         const size_t count = std::min(values.size() - first, kBlockValues * kBlocksAtOnce);
         const std::ptrdiff_t blockCount = std::ptrdiff_t((count + kBlockValues - 1) / kBlockValues);
@@ -99,14 +103,19 @@ bool writeColumn(const QString &path, std::string_view name, std::span<const dou
             const size_t begin = first + size_t(b) * kBlockValues;
             const size_t end = std::min(begin + kBlockValues, first + count);
             char line[kBytesPerLine];
+            bool finite = true;
             for (size_t i = begin; i < end; ++i) {
+                finite = finite && std::isfinite(values[i]);
                 const int length = numberformat::formatTo(line, values[i]);
                 line[length] = '\r';
                 line[length + 1] = '\n';
                 text.append(line, size_t(length) + 2);
             }
+            notFinite[size_t(b)] = !finite;
         }
         for (std::ptrdiff_t b = 0; b < blockCount; ++b) {
+            if (notFinite[size_t(b)])
+                return fail(error, QStringLiteral("Floating point overflow"));
             if (!writer.write(blocks[size_t(b)], error))
                 return false;
         }

@@ -13,8 +13,8 @@
 // decimal points and a gap, {semicolon} the two columns of {db} as CSV with a
 // units row, {comma} a CSV with ',' and decimal points, {tabs} a .txt of two
 // tab-separated columns, {unclosed} a CSV whose quote never closes, {missing}
-// a file that does not exist, {other} a name of no known kind, and {out} the
-// file to write.
+// a file that does not exist, {other} a name of no known kind, {huge} a
+// column of +-1,5E308 in turn, and {out} the file to write.
 class BatchExportTest : public QObject
 {
     Q_OBJECT
@@ -69,6 +69,8 @@ void BatchExportTest::init()
     writeTestFile(m_dir->filePath(QStringLiteral("points.CSV")), "t,Level\r\n0,1.25\r\n0.5,-0.5\r\n");
     writeTestFile(m_dir->filePath(QStringLiteral("tabs.txt")), "Time\tLevel\r\n0\t1,25\r\n0,5\t-0,5\r\n");
     writeTestFile(m_dir->filePath(QStringLiteral("unclosed.csv")), "A;B\r\n\"1;2\r\n");
+    writeTestFile(m_dir->filePath(QStringLiteral("huge.tsdb")),
+                  "1\r\n6\r\nY\r\n1,5E308\r\n-1,5E308\r\n1,5E308\r\n-1,5E308\r\n1,5E308\r\n");
 }
 
 QStringList BatchExportTest::arguments(const QStringList &pattern) const
@@ -85,6 +87,7 @@ QStringList BatchExportTest::arguments(const QStringList &pattern) const
         argument.replace(QStringLiteral("{tabs}"), m_dir->filePath(QStringLiteral("tabs.txt")));
         argument.replace(QStringLiteral("{unclosed}"), m_dir->filePath(QStringLiteral("unclosed.csv")));
         argument.replace(QStringLiteral("{other}"), m_dir->filePath(QStringLiteral("table.dat")));
+        argument.replace(QStringLiteral("{huge}"), m_dir->filePath(QStringLiteral("huge.tsdb")));
         argument.replace(QStringLiteral("{out}"), outputPath());
         result << argument;
     }
@@ -114,6 +117,12 @@ void BatchExportTest::writesTheColumn_data()
     QTest::newRow("text file of two columns read as delimited text")
         << QStringList{"--export", "{out}", "--column", "1", "--smoothing", "no", "{tabs}"}
         << lines({"Level", "1,25", "-0,5"});
+    // The parabola of the +-1,5E308 column, within the double range
+    // (81/70, -9/70, -39/70 times 1E308; numpy.polyfit agrees).
+    QTest::newRow("least squares parabola of +-1,5E308")
+        << QStringList{"--export", "{out}", "--column", "Y", "--degree", "2", "{huge}"}
+        << lines({"Y", "1,15714285714286E308", "-1,28571428571429E307", "-5,57142857142857E307",
+                  "-1,28571428571429E307", "1,15714285714286E308"});
     QTest::newRow("least squares line by name")
         << QStringList{"--export", "{out}", "--column", "U", "--smoothing", "lsm", "--degree", "1", "{db}"}
         << lines({"U", "1", "3", "5", "7"});
@@ -155,6 +164,14 @@ void BatchExportTest::failures_data()
     QTest::newRow("spline of one sample")
         << QStringList{"--export", "{out}", "--column", "0", "--smoothing", "spline", "{one}"}
         << kBatchExportFailed << "Too few numbers in column for a spline!";
+    // The spline's slopes, about 3 times a sample, lie beyond the range.
+    QTest::newRow("spline of +-1,5E308")
+        << QStringList{"--export", "{out}", "--column", "Y", "--smoothing", "spline", "{huge}"}
+        << kBatchExportFailed << "Floating point overflow";
+    // Whatever a smoothing makes of it, no NAN or INF is written.
+    QTest::newRow("smoothing spline of +-1,5E308")
+        << QStringList{"--export", "{out}", "--column", "Y", "--smoothing", "sspline", "{huge}"}
+        << kBatchExportFailed << "Floating point overflow";
     QTest::newRow("cell that is no number")
         << QStringList{"--export", "{out}", "--column", "Signal", "--smoothing", "no", "{txt}"}
         << kBatchExportFailed << "'n/a' is not a valid floating point value";
