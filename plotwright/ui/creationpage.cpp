@@ -1,5 +1,6 @@
 #include "creationpage.h"
 
+#include "backgroundwork.h"
 #include "chartreadout.h"
 #include "commandguard.h"
 #include "curvebuilder.h"
@@ -142,33 +143,61 @@ QList<ReadoutLine> CreationPage::readout(double x) const
 
 void CreationPage::Button1Click()
 {
-    Series1->data()->clear();
-    Chart1->replot();
-    Button3->setEnabled(false);
-
     const plotwright::CurvePlan plan = plotwright::planCurve({Edit3->text(), Edit4->text(), Edit5->text()});
     if (plan.exchanged) {
         const QString from = Edit3->text();
         Edit3->setText(Edit4->text());
         Edit4->setText(from);
     }
+    const auto clearCurve = [this] {
+        Series1->data()->clear();
+        Chart1->replot();
+        Button3->setEnabled(false);
+    };
     if (!plan.ok()) {
+        clearCurve();
         if (plan.failure == plotwright::PlanFailure::WrongStep)
             m_dialogs.message(this, plan.error);
         else
             m_dialogs.error(this, plan.error);
         return;
     }
+
+    // The curve is built beside the window; Cancel leaves the page as it was.
+    const QString formula = Edit2->text();
+    plotwright::Curve curve;
+    const bool couldSave = Button3->isEnabled();
+    for (QPushButton *button : {Button1, Button2, Button3})
+        button->setEnabled(false);
+    bool done = false;
+    try {
+        done = runInBackground(
+            [&](WorkProgress &progress) {
+                curve = plotwright::buildCurve(formula, plan, [&progress](size_t built, size_t total) {
+                    progress.set(double(built) / double(total));
+                    return !progress.isCancelled();
+                });
+                progress.checkCancelled();
+            },
+            m_workIndicator);
+    } catch (...) {
+        Button1->setEnabled(true);
+        Button2->setEnabled(true);
+        clearCurve();
+        throw;
+    }
+    Button1->setEnabled(true);
+    Button2->setEnabled(true);
+    if (!done) {
+        Button3->setEnabled(couldSave);
+        return;
+    }
+    clearCurve();
     m_state.RangeStart = plan.start;
     m_state.RangeEnd = plan.end;
     m_state.StepSize = plan.step;
-
-    const QString formula = Edit2->text();
     Gauge1->setRange(0, int(plan.pointCount - 1));
-    plotwright::Curve curve = plotwright::buildCurve(formula, plan, [this](size_t built, size_t) {
-        Gauge1->setValue(int(built - 1));
-        return true;
-    });
+    Gauge1->setValue(int(curve.x.size()) - 1);
     Series1->setData(QVector<double>(curve.x.begin(), curve.x.end()),
                      QVector<double>(curve.y.begin(), curve.y.end()), true);
     Chart1->rescaleAxes();

@@ -2,6 +2,7 @@
 #include <QList>
 #include <QWidget>
 
+class WorkIndicator;
 class QCPGraph;
 class QCustomPlot;
 class QLineEdit;
@@ -19,6 +20,9 @@ class CreationPage : public QWidget
 
 public:
     CreationPage(PlotwrightState &state, Dialogs &dialogs, QWidget *parent = nullptr);
+
+    // Where long work shows its progress and Cancel (none: it just runs).
+    void setWorkIndicator(WorkIndicator *indicator) { m_workIndicator = indicator; }
 
     void Button1Click();   // Construct
     void Button2Click();   // Clear
@@ -43,4 +47,5 @@ private:
     QCPGraph *Series1;
     QPoint m_panFrom;
     bool m_panning = false;
+    WorkIndicator *m_workIndicator = nullptr;
 };

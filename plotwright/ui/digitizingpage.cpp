@@ -1,5 +1,6 @@
 #include "digitizingpage.h"
 
+#include "backgroundwork.h"
 #include "commandguard.h"
 #include "filedrop.h"
 #include "pictureview.h"
@@ -119,8 +120,16 @@ void DigitizingPage::ToolButton4Click()
     if (m_state.DigitizeFileName.isEmpty())
         return;
     QString error;
-    const std::vector<int> heights = plotwright::traceColumns(m_state.WorkBitmap, m_state.GraphColor);
-    if (!plotwright::saveHeights(m_state.DigitizeFileName, heights, &error)) {
+    // Traced and saved beside the window, to its end: the file is written
+    // whole or not at all.
+    bool saved = false;
+    const QImage &picture = m_state.WorkBitmap;
+    const QRgb colour = m_state.GraphColor;
+    const QString file = m_state.DigitizeFileName;
+    runInBackground(
+        [&](WorkProgress &) { saved = plotwright::saveHeights(file, plotwright::traceColumns(picture, colour), &error); },
+        m_workIndicator, false);
+    if (!saved) {
         // The page keeps its state, so another file can be chosen.
         m_dialogs.error(this, error);
         return;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QWidget>
 
+class WorkIndicator;
 class PictureView;
 class QAction;
 class QFrame;
@@ -16,6 +17,9 @@ class DigitizingPage : public QWidget
 
 public:
     DigitizingPage(PlotwrightState &state, Dialogs &dialogs, QWidget *parent = nullptr);
+
+    // Where long work shows its progress (none: it just runs).
+    void setWorkIndicator(WorkIndicator *indicator) { m_workIndicator = indicator; }
 
     void ToolButton1Click();   // Open picture
     // Shows a picture file as "Open picture" does once it is chosen.
@@ -37,4 +41,5 @@ private:
     QFrame *Panel1;
     PictureView *Image1;
     QScrollArea *m_scroll;
+    WorkIndicator *m_workIndicator = nullptr;
 };

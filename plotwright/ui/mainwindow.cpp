@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "aboutbox.h"
+#include "backgroundwork.h"
 #include "commandguard.h"
 #include "creationpage.h"
 #include "digitizingpage.h"
@@ -8,6 +9,7 @@
 
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QScreen>
 #include <QTabWidget>
 
@@ -37,6 +39,13 @@ void TForm1::FormCreate()
     m_digitizing->setObjectName("TabSheet2");
     m_creation = new CreationPage(m_state, m_dialogs);
     m_creation->setObjectName("TabSheet3");
+    // Long work shows its progress in the status bar; meanwhile the page's
+    // own commands are unavailable, and closing the window waits for it.
+    auto *indicator = new WorkIndicator;
+    statusBar()->addPermanentWidget(indicator);
+    indicator->serveWindow(this, {});
+    m_digitizing->setWorkIndicator(indicator);
+    m_creation->setWorkIndicator(indicator);
     m_pages->addTab(m_drawing, "Drawing");
     m_pages->addTab(m_digitizing, "Digitizing");
     m_pages->addTab(m_creation, "Creation");

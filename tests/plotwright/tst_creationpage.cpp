@@ -1,3 +1,4 @@
+#include "backgroundwork.h"
 #include "database.h"
 #include "failingallocation.h"
 #include "mainwindow.h"
@@ -28,6 +29,7 @@ private slots:
     void failedSaveSaysSoAndNotReady();
     void constructOutOfMemoryThenConstructs_data();
     void constructOutOfMemoryThenConstructs();
+    void cancelledConstructKeepsTheCurve();
 
 private:
     template<typename T>
@@ -120,6 +122,31 @@ void CreationPageTest::initialInputsDrawAndSave()
     QCOMPARE(table->cell(0, 2), QString("81"));
     QCOMPARE(table->cell(0, 11), QString("0"));
     QCOMPARE(table->cell(0, 21), QString("100"));
+}
+
+// The curve is built beside the window; the user cancels as soon as the work
+// shows, and the page keeps the curve it had.
+void CreationPageTest::cancelledConstructKeepsTheCurve()
+{
+    QTest::mouseClick(find<QPushButton>("Button1"), Qt::LeftButton);
+    QCOMPARE(series()->dataCount(), 21);
+    auto *indicator = m_window->findChild<WorkIndicator *>(QStringLiteral("WorkIndicator"));
+    QVERIFY(indicator);
+    bool sawWork = false;
+    const QMetaObject::Connection cancelling = connect(indicator, &WorkIndicator::workStarted, this, [&] {
+        sawWork = true;
+        QVERIFY(!find<QPushButton>("Button1")->isEnabled());
+        indicator->cancel();
+    });
+    setInputs("x^3", "-1", "1", "0,001");
+    QTest::mouseClick(find<QPushButton>("Button1"), Qt::LeftButton);
+    disconnect(cancelling);
+    QVERIFY(sawWork);
+    QCOMPARE(series()->dataCount(), 21);
+    QCOMPARE(series()->data()->at(0)->value, 100.0);
+    QVERIFY(find<QPushButton>("Button3")->isEnabled());
+    QVERIFY(find<QPushButton>("Button1")->isEnabled());
+    QVERIFY(m_dialogs->errors.isEmpty());
 }
 
 void CreationPageTest::reversedBoundsAreExchanged()
