@@ -19,10 +19,12 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -511,8 +513,16 @@ void MainWindow::showAsLastClosed()
     const SettingsStore store;
     const std::optional<sessionsettings::WindowPlacement> placement =
         store.exists() ? sessionsettings::readPlacement(store) : std::nullopt;
-    // The first start, or a store without a placement: maximized, as the window always opened.
-    if (!placement) {
+    // The first start, a store without a placement, or a place on a screen
+    // that is no longer there: maximized, as the window always opened.
+    const auto onAScreen = [](const QRect &frame) {
+        for (const QScreen *screen : QGuiApplication::screens()) {
+            if (screen->availableGeometry().intersects(frame))
+                return true;
+        }
+        return false;
+    };
+    if (!placement || !onAScreen(placement->normal)) {
         showMaximized();
         return;
     }

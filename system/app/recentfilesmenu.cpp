@@ -34,7 +34,12 @@ void RecentFilesMenu::load()
     const SettingsStore store;
     if (!store.exists())
         return;
+    // Files opened before the store was read (one named on the command line
+    // at the first start, before the store existed) stay in front.
+    const QStringList opened = m_paths;
     m_paths = sessionsettings::readRecentFiles(store);
+    for (auto path = opened.crbegin(); path != opened.crend(); ++path)
+        m_paths = sessionsettings::withRecentFile(m_paths, *path);
     rebuild();
 }
 

@@ -21,7 +21,7 @@ public:
     // choice runs inside the command guard, over window.
     RecentFilesMenu(QMenu *menu, Dialogs &dialogs, QWidget *window, std::function<void(const QString &)> open);
 
-    // Reads the list from the store, if there is one.
+    // Reads the list from the store, if there is one; files added before stay first.
     void load();
     // A file was opened: it goes first.
     void add(const QString &path);

@@ -73,6 +73,7 @@ private slots:
     void allSupportedFilesComesFirst();
     void recentFilesKeptAndPruned();
     void windowPlaceKept();
+    void commandLineFileOfTheFirstStartIsKept();
     void pictureKeyWithTheToolBarHidden();
     void commandLineProjectShowsTheTimeCharts();
     void gridNumbersRowsAndResizesColumns();
@@ -196,6 +197,18 @@ void FilesOpeningTest::recentFilesKeptAndPruned()
     g.find<QAction>("RecentFile2")->trigger();
     QCOMPARE(g.window->windowTitle(), QStringLiteral("\"TARVELO\" system - ") + QFileInfo(opened[1]).fileName());
     QCOMPARE(g.window->recentFiles().paths().first(), opened[1]);
+}
+
+void FilesOpeningTest::commandLineFileOfTheFirstStartIsKept()
+{
+    SettingsFolder settings; // no store yet: the first start creates it
+    WindowFixture f;
+    const QString path = f.writeDataBase(QStringLiteral("first.tsdb"), {signalColumn("D", 5)});
+    f.window->FormCreate({path});
+    f.window->FormShow();
+    QCOMPARE(f.window->recentFiles().paths(), QStringList{QFileInfo(path).absoluteFilePath()});
+    f.window->FormClose();
+    QCOMPARE(settings.stored(QStringLiteral("RecentFile1")).toString(), QFileInfo(path).absoluteFilePath());
 }
 
 void FilesOpeningTest::windowPlaceKept()
