@@ -208,8 +208,14 @@ QByteArray encodedForFile(QByteArrayView utf8)
     if (cp1251::canEncode(text))
         converted = cp1251::encode(text);
     // Windows-1251 bytes that also form valid UTF-8 ("Рџ" is the UTF-8 of
-    // "П") would be read back as UTF-8, so such a text keeps UTF-8 and a mark.
-    if (converted.isEmpty()
+    // "П") would be read back as UTF-8, and bytes that begin like a byte-order
+    // mark ("яю", "юя", "п»ї") as UTF-16 or UTF-8, so such a text keeps UTF-8
+    // and a mark.
+    const auto beginsLikeMark = [&converted] {
+        return converted.startsWith("\xFF\xFE") || converted.startsWith("\xFE\xFF")
+            || converted.startsWith("\xEF\xBB\xBF");
+    };
+    if (converted.isEmpty() || beginsLikeMark()
         || isValidUtf8(reinterpret_cast<const unsigned char *>(converted.constData()), size_t(converted.size()))) {
         converted = QByteArray("\xEF\xBB\xBF");
         converted.append(utf8);

@@ -2,8 +2,11 @@
 
 #include "columnextract.h"
 #include "numberformat.h"
+#include "samplescale.h"
 #include "tvl.h"
 
+#include <algorithm>
+#include <cmath>
 #include <type_traits>
 
 namespace {
@@ -37,8 +40,15 @@ void smoothed(SmoothedColumn &result, const QString &error, double valuesMaxAbs,
 {
     if (!error.isEmpty())
         return fail(result, SmoothedColumn::Status::TooFew, error);
-    reach(progress, kSmoothedFraction);
+    // A smoother that met values beyond its range leaves infinities or
+    // not-a-numbers, which no chart can draw and no file may hold.
+    const auto finite = [](std::span<const double> curve) {
+        return std::all_of(curve.begin(), curve.end(), [](double v) { return std::isfinite(v); });
+    };
     result.status = SmoothedColumn::Status::Ok;
+    if (!finite(result.values()) || !finite(result.derivative()))
+        return fail(result, SmoothedColumn::Status::TooFew, overflowMessage());
+    reach(progress, kSmoothedFraction);
     result.valueExtremes = extremesOf(result.values(), valuesMaxAbs);
     result.derivativeExtremes = extremesOf(result.derivative(), derivativeMaxAbs);
 }

@@ -28,7 +28,9 @@ void PyramidGraph::appendPoints(QVector<QCPGraphData> points)
 
 void PyramidGraph::clearPoints()
 {
-    data()->clear();
+    // An empty vector set in the container's place gives its memory back;
+    // clear() would keep the capacity (800 MB for a spline of 10^6 samples).
+    data()->set(QVector<QCPGraphData>(), true);
     m_pyramid.clear();
     m_reduction = Reduction();
 }

@@ -283,6 +283,9 @@ void ScheduleView::resizeEvent(QResizeEvent *event)
 
 void ScheduleView::endConstruction()
 {
+    // The chart keeps what it draws; the column's smoothing (800 MB for a
+    // spline of 10^6 samples) is needed only while points remain to be drawn.
+    m_state.Column = SmoothedColumn();
     m_context.gate.end();
     m_smoothing->setEnabled(true);
     m_CheckBox1->setEnabled(true);
@@ -312,9 +315,8 @@ void ScheduleView::consGraphClick()
     try {
         SmoothingRequest request = m_smoothing->request();
         request.minimumRawSamples = 2; // a graph needs a line
-        // Built aside, so that a cancelled construction changes nothing; the
-        // last column's arrays are reused, and the next build reuses these.
-        SmoothedColumn built = std::move(m_state.Column);
+        // Built aside, so that a cancelled construction changes nothing.
+        SmoothedColumn built;
         const Table &table = m_context.table();
         // A graph drawn at once gets its points beside the window too.
         const bool atOnce = !m_CheckBox1->isChecked();
@@ -497,7 +499,6 @@ void ScheduleView::UndoActionExecute()
     --m_state.SeriesSlot;
     clearSlot(m_state.SeriesSlot);
     removeLastLogRecord();
-    m_state.Column = SmoothedColumn(); // the memory goes back with the graph
     m_consGraph->setEnabled(true);
     if (m_state.SeriesSlot == 0) {
         m_context.actions.UndoAction->setEnabled(false);
@@ -543,7 +544,6 @@ void ScheduleView::ClearActionExecute()
     for (int slot = m_state.SeriesSlot; slot >= 1; --slot)
         clearSlot(slot - 1);
     m_state.SeriesSlot = 0;
-    m_state.Column = SmoothedColumn(); // the memory goes back with the graphs
     m_consGraph->setEnabled(true);
     MainActions &a = m_context.actions;
     a.ClearAction->setEnabled(false);

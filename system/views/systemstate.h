@@ -19,8 +19,8 @@ struct SystemState
     // ("1" No, "2" LSM, "3" Spline), derivative "1"/"0", degree.
     QStringList ProjectLog;
 
-    // The last column the Schedule extracted and smoothed; the next
-    // construction refills its arrays, so a long column allocates once.
+    // The column the Schedule is constructing, while its points are drawn;
+    // empty otherwise.
     SmoothedColumn Column;
     size_t SampleCount = 0;        // points of the curve last constructed, on any tab
 

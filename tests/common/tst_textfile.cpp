@@ -175,6 +175,13 @@ void TextFileTest::write_data()
         << bom + QStringLiteral("Ток\r\n日\r\n").toUtf8();
     QTest::newRow("replacement character needs UTF-8") << QStringList{QStringLiteral("a\uFFFD")}
                                        << bom + QStringLiteral("a\uFFFD\r\n").toUtf8();
+    // In Windows-1251 these would begin with the bytes of a byte-order mark.
+    QTest::newRow("text that would read as UTF-16 LE") << QStringList{QStringLiteral("яюрт")}
+                                       << bom + QStringLiteral("яюрт\r\n").toUtf8();
+    QTest::newRow("text that would read as UTF-16 BE") << QStringList{QStringLiteral("юя")}
+                                       << bom + QStringLiteral("юя\r\n").toUtf8();
+    QTest::newRow("text that would read as UTF-8 with a mark") << QStringList{QStringLiteral("п»їа")}
+                                       << bom + QStringLiteral("п»їа\r\n").toUtf8();
 }
 
 void TextFileTest::write()

@@ -278,6 +278,13 @@ void ScheduleViewTest::failuresLeaveControlsUsable_data()
                                     << "Too few numbers in column for this degree!" << "";
     QTest::newRow("one sample spline") << QStringList{"U", "5"} << "RadioButton2"
                                        << "Too few numbers in column for a spline!" << "";
+    // Each smoother scales its own sums; a curve that still leaves the double
+    // range is refused, never drawn as infinities.
+    QStringList huge{"U"};
+    for (int i = 0; i < 60; ++i)
+        huge << (i % 2 ? "-1,5E308" : "1,5E308");
+    QTest::newRow("Savitzky-Golay beyond the range") << huge << "SavGolButton1" << "Floating point overflow" << "";
+    QTest::newRow("smoothing spline beyond the range") << huge << "SmoothingSplineButton1" << "Floating point overflow" << "";
 }
 
 void ScheduleViewTest::failuresLeaveControlsUsable()

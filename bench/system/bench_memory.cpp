@@ -1,0 +1,72 @@
+#include "benchwindow.h"
+#include "graphview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+// The memory of a 10^6-sample column shown with the spline on the Schedule,
+// Phase portrait and Pseudo-phase portrait tabs together (the portraits
+// without their two curves against time), and what Clear and opening
+// another table give back. Resident sizes from /proc/self/status; the peak
+// is the process's high-water mark, so run this benchmark on its own.
+
+namespace {
+
+constexpr size_t kSamples = 1000000;
+
+double residentMegabytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0.0;
+    const QByteArray wanted = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(wanted))
+            return line.mid(wanted.size()).trimmed().split(' ').front().toDouble() / 1024.0;
+    }
+    return 0.0;
+}
+
+void BM_ThreeSplineViews(benchmark::State &state)
+{
+    for (auto _ : state) {
+        BenchWindow w(2, kSamples);
+        w.showOn(*w.window->views().front());
+        const double table = residentMegabytes("VmRSS");
+        w.find<QRadioButton>("RadioButton2")->setChecked(true);
+        w.find<QPushButton>("consGraph")->click();
+        w.find<QComboBox>("ComboBox2")->setCurrentIndex(1);
+        w.find<QRadioButton>("RadioButton5")->setChecked(true);
+        w.find<QPushButton>("Button5")->click();
+        w.find<QComboBox>("ComboBox4")->setCurrentIndex(1);
+        w.find<QRadioButton>("RadioButton7")->setChecked(true);
+        w.find<QPushButton>("Button6")->click();
+        QApplication::processEvents();
+        const double threeViews = residentMegabytes("VmRSS");
+        executeAction(w.action("ClearAction"));
+        const double cleared = residentMegabytes("VmRSS");
+        state.counters["table MB"] = table;
+        state.counters["three spline views MB"] = threeViews;
+        state.counters["after Clear MB"] = cleared;
+        state.counters["peak MB"] = residentMegabytes("VmHWM");
+    }
+}
+BENCHMARK(BM_ThreeSplineViews)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
