@@ -82,7 +82,9 @@ MainWindow::MainWindow(Dialogs &dialogs, const QString &programFolder, QWidget *
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
     setWindowIcon(QIcon(QStringLiteral(":/icons/tarvelo.svg")));
-    setMinimumSize(800, 500);
+    // Tall enough for every control of the 5 Schedules tab, whose Smoothing
+    // group holds the two later smoothings as well.
+    setMinimumSize(800, 580);
     resize(934, 657);
 
     m_options = std::make_unique<OptionsWindow>(m_state, dialogs, programFolder, this);
