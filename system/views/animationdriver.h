@@ -69,13 +69,8 @@ public:
     void finish();
 
     bool isRunning() const { return m_running; }
-    bool isPaused() const { return m_running && !m_timer.isActive(); }
-    // The first point the next step draws.
-    size_t position() const { return m_position; }
-    Stepping stepping() const { return m_stepping; }
     // The sample the next step starts at (a spline interval per sample).
     size_t samplePosition() const;
-    QTimer &timer() { return m_timer; }
 
 private:
     struct Control
