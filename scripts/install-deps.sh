@@ -1,8 +1,7 @@
 #!/bin/sh
 # Installs the Debian 12 packages the suite builds, tests and runs with,
 # clang with its sanitizer and libFuzzer runtimes for the checked builds
-# (scripts/sanitize.sh, scripts/fuzz.sh, scripts/tsan.sh) and the OpenMP
-# runtime clang links, among them.
+# (scripts/sanitize.sh, scripts/fuzz.sh, scripts/tsan.sh) among them.
 # Safe to run again: apt-get skips what is already there.
 set -eu
 
@@ -21,7 +20,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     xvfb xauth x11-utils imagemagick \
     fonts-dejavu-core \
     locales \
-    clang libclang-rt-14-dev libfuzzer-14-dev libomp-dev >/dev/null
+    clang libclang-rt-14-dev libfuzzer-14-dev >/dev/null
 
 # The number tests run under en_US.UTF-8 as well as C.
 if ! locale -a 2>/dev/null | grep -qi '^en_US\.utf-\?8$'; then

@@ -12,5 +12,5 @@ export ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 # build-sanitize/, -O1 (quick to build and to run), no benchmarks.
 configure_checked_build() {
     CC=clang CXX=clang++ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 \
-        -DTARVELO_FUZZ=ON -DTARVELO_BUILD_BENCH=OFF >/dev/null
+        -DTARVELO_FUZZ=ON -DTARVELO_OPENMP=OFF -DTARVELO_BUILD_BENCH=OFF >/dev/null
 }

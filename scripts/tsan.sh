@@ -5,7 +5,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 CC=clang CXX=clang++ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 \
-    -DTARVELO_TSAN=ON -DTARVELO_BUILD_BENCH=OFF >/dev/null
+    -DTARVELO_TSAN=ON -DTARVELO_OPENMP=OFF -DTARVELO_BUILD_BENCH=OFF >/dev/null
 tests=$(cd build-tsan && ctest -N -L threads | sed -n 's/^ *Test *#[0-9]*: //p')
 # shellcheck disable=SC2086 # one target per word
 cmake --build build-tsan -j"$(nproc)" --target $tests

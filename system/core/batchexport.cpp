@@ -6,7 +6,9 @@
 #include "textfile.h"
 
 #include <QCommandLineParser>
+#ifdef _OPENMP
 #include <omp.h>
+#endif
 #include <cmath>
 #include <cstdio>
 #include <span>
@@ -263,8 +265,10 @@ std::optional<BatchExportRequest> parseBatchExportArguments(const QStringList &a
 
 bool exportColumn(const BatchExportRequest &request, QString *error)
 {
+#ifdef _OPENMP
     if (request.threads > 0)
         omp_set_num_threads(request.threads);
+#endif
     QString loadError;
     const std::optional<Table> table = loadTable(request.inputPath, kindOfExtension(request.inputPath),
                                                  &loadError);

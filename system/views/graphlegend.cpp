@@ -163,8 +163,11 @@ void GraphLegend::legendClicked(QCPAbstractLegendItem *item)
     if (!entry)
         return;
     for (int slot = 0; slot < kSlots; ++slot) {
-        if (m_graphs[size_t(slot)] == entry->plottable())
+        // Choosing rebuilds the legend, which deletes the entry clicked.
+        if (m_graphs[size_t(slot)] == entry->plottable()) {
             chooseScale(slot == m_scaleSlot ? -1 : slot);
+            return;
+        }
     }
 }
 
