@@ -1,11 +1,15 @@
 // Loading, extracting and showing a million-row table.
 //
-// Aims: loading at 300 MB/s or more on one core, table memory at most twice
-// the file's size, a jump to row 900,000 with its repaint under 16 ms.
+// Aims: loading at 300 MB/s or more on one core and 1.5 GB/s on every core
+// (the data base reader reads the body in pieces on each), table memory at
+// most twice the file's size, a jump to row 900,000 with its repaint under
+// 16 ms.
 
 #include "benchdata.h"
+#include "benchthreads.h"
 #include "columnextract.h"
 #include "database.h"
+#include "peakmemory.h"
 #include "tablemodel.h"
 
 #include <QApplication>
@@ -46,6 +50,7 @@ void benchLoad(benchmark::State &state, const QString &path, Loader load)
     std::optional<Table> table;
     QString error;
     for (auto _ : state) {
+        table.reset(); // one table at a time, as the peak memory shows it
         table = load(path, &error);
         benchmark::DoNotOptimize(table);
         if (!table) {
@@ -56,11 +61,16 @@ void benchLoad(benchmark::State &state, const QString &path, Loader load)
     reportLoad(state, path, table);
 }
 
+// peak_RSS_MB: the process's peak while it loads, the file's mapping
+// included.
 void BM_LoadDataBase(benchmark::State &state)
 {
+    const BenchThreads threads(state, int(state.range(0)));
+    resetPeakMemory();
     benchLoad(state, inputs->dataBase, LoadDataBase);
+    state.counters["peak_RSS_MB"] = peakMegabytes();
 }
-BENCHMARK(BM_LoadDataBase)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadDataBase)->Apply(oneThreadAndEveryCore)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadTextColumn(benchmark::State &state)
 {

@@ -1,5 +1,6 @@
 #include "database.h"
 
+#include "bodycolumns.h"
 #include "numberformat.h"
 
 #include <charconv>
@@ -64,52 +65,84 @@ std::optional<size_t> parseCount(std::string_view text)
     return value;
 }
 
-void DataBaseBodyBuilder::startColumn()
+void DataBaseBodyBuilder::addColumns(std::vector<Table::ColumnCells> &&columns)
 {
-    // The columns of a table mostly have one length: room for a little more
-    // than the last one spares the copies of growing to it. take() frees
-    // what is left over.
-    Table::ColumnCells next;
-    next.bytes.reserve(m_column.bytes.size() + m_column.bytes.size() / 8);
-    next.ends.reserve(m_column.ends.size() + 1);
-    m_table.appendColumn(std::exchange(m_column, std::move(next)));
+    for (Table::ColumnCells &column : columns)
+        m_table.appendColumn(std::move(column));
 }
 
 Table DataBaseBodyBuilder::take(size_t declaredColumns, size_t declaredRows)
 {
-    if (!m_column.ends.empty())
-        m_table.appendColumn(std::move(m_column));
     Table table = std::move(m_table);
     table.resize(std::max(declaredColumns, table.columnCount()), std::max(declaredRows, table.rowCount()));
     table.squeeze();
     return table;
 }
 
+namespace {
+
+// The message for the first body line beyond the limits, found by walking
+// the lines in order as a reader of one line at a time meets them: a line
+// longer than textfile::kMaxLineBytes or the line that would make its column
+// hold more than Table::kMaxColumnBytes.
+QString firstLineBeyondLimits(textfile::TextSource &source, size_t headerLines, const QString &path)
+{
+    QString failure;
+    size_t columnBytes = 0;
+    bool columnStarted = false;
+    const bool read = source.forEachLine([&](std::string_view line, size_t lineNumber) {
+        if (lineNumber <= headerLines)
+            return true;
+        if (columnStarted && !numberformat::isNumber(line))
+            columnBytes = 0;
+        if (columnBytes + line.size() > Table::kMaxColumnBytes) {
+            failure = columnTooLargeMessage(path, lineNumber);
+            return false;
+        }
+        columnBytes += line.size();
+        columnStarted = true;
+        return true;
+    }, &failure);
+    Q_ASSERT(!read || !failure.isEmpty());
+    return failure;
+}
+
+} // namespace
+
 bool readHeaderAndBody(const QString &path, size_t headerLines, const HeaderLineReader &readHeaderLine,
                        DataBaseBodyBuilder &body, size_t *headerLinesRead, QString *error)
 {
+    textfile::TextSource source;
+    if (!source.open(path, error))
+        return false;
     QString failure;
     size_t headerRead = 0;
-    // The header lines and the failures stay out of line: the loop over the
-    // body's millions of lines is then short enough to be inlined whole.
-    const auto headerLine = [&](std::string_view line, size_t lineNumber) __attribute__((noinline)) {
+    const bool read = headerLines == 0 || source.forEachLine([&](std::string_view line, size_t lineNumber) {
         failure = readHeaderLine(line, lineNumber);
-        headerRead += failure.isEmpty();
-        return failure.isEmpty();
-    };
-    const auto columnTooLarge = [&](size_t lineNumber) __attribute__((noinline)) {
-        failure = columnTooLargeMessage(path, lineNumber);
-        return false;
-    };
-    const bool read = textfile::forEachLine(path, [&](std::string_view line, size_t lineNumber) {
-        if (lineNumber <= headerLines) [[unlikely]]
-            return headerLine(line, lineNumber);
-        return body.addLine(line) || columnTooLarge(lineNumber);
+        if (!failure.isEmpty())
+            return false;
+        return ++headerRead < headerLines;
     }, error);
     *headerLinesRead = headerRead;
-    if (read && !failure.isEmpty() && error)
-        *error = failure;
-    return read && failure.isEmpty();
+    if (!read)
+        return false;
+    if (!failure.isEmpty()) {
+        if (error)
+            *error = failure;
+        return false;
+    }
+    // A file that ends within its header has no body; the caller names the
+    // line it lacks.
+    if (headerRead < headerLines)
+        return true;
+    BodyColumns columns = readBodyColumns(source.text().substr(source.resumeOffset()), source.isWindows1251());
+    if (!columns.withinLimits) {
+        if (error)
+            *error = firstLineBeyondLimits(source, headerLines, path);
+        return false;
+    }
+    body.addColumns(std::move(columns.columns));
+    return true;
 }
 
 std::optional<Table> LoadDataBase(const QString &path, QString *error)

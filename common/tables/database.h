@@ -20,36 +20,24 @@
 // caller's table is untouched. Messages name the file and, for a bad line,
 // its number and text.
 
-// Builds a table from data base body lines with the cell rule above. Shared
-// by the data base reader and the project reader, whose body has the same form.
+// Builds a table from a data base body with the cell rule above. Shared by
+// the data base reader and the project reader, whose body has the same form.
 class DataBaseBodyBuilder
 {
 public:
-    // Adds the next body line. Returns false (and adds nothing) when its column
-    // would hold more than Table::kMaxColumnBytes of text.
-    bool addLine(std::string_view line)
-    {
-        // A non-numeric line (a column name) starts the next column; the first
-        // body line never advances, so the first column starts there even
-        // without a name. Inline: a load calls it for every line of a file.
-        if (!numberformat::isNumber(line) && !m_column.ends.empty()) [[unlikely]]
-            startColumn();
-        return m_column.append(line);
-    }
+    // Adds the columns of the body (bodycolumns.h) after those added before.
+    void addColumns(std::vector<Table::ColumnCells> &&columns);
     // The table, its dimensions the declared counts grown to hold every cell.
     Table take(size_t declaredColumns, size_t declaredRows);
 
 private:
-    void startColumn();
-
-    Table m_table; // the columns before the current one
-    Table::ColumnCells m_column;
+    Table m_table;
 };
 
 // Reads a file whose first headerLines lines are its own and whose other
-// lines are a data base body, which goes into body. readHeaderLine gets each
-// header line with its number and returns an empty text to go on, or the
-// message that stops the reading. Returns false, with error set, when the
+// lines are a data base body, which goes into body (read on every core).
+// readHeaderLine gets each header line with its number and returns an empty
+// text to go on, or the message that stops the reading. Returns false, with error set, when the
 // file cannot be read, a header line is refused or a column grows too large;
 // headerLinesRead tells a short file's caller how many header lines it had.
 using HeaderLineReader = std::function<QString(std::string_view line, size_t lineNumber)>;

@@ -1,4 +1,6 @@
 #pragma once
+#include "hugepages.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +48,7 @@ public:
     bool empty() const { return m_size == 0; }
     size_t capacity() const { return m_capacity; }
     const T *data() const { return m_data; }
+    T *data() { return m_data; }
     const T &operator[](size_t i) const { return m_data[i]; }
     const T &back() const { return m_data[m_size - 1]; }
 
@@ -70,6 +73,19 @@ public:
         if (n > m_capacity)
             grow(n);
         std::fill(m_data + std::min(m_size, n), m_data + n, value);
+        m_size = n;
+    }
+
+    // Exactly n values whose contents are not set, for a reader that writes
+    // every one of them itself (from several threads at once): nothing is
+    // filled, so no page is touched here, and a large block is asked for in
+    // huge pages (hugepages.h).
+    void resizeForOverwrite(size_t n)
+    {
+        if (n != m_capacity) {
+            reallocate(n);
+            adviseHugePages(m_data, n * sizeof(T));
+        }
         m_size = n;
     }
 

@@ -170,6 +170,15 @@ bool TextSource::open(const QString &path, QString *error)
     return true;
 }
 
+size_t lineStartAtOrAfter(std::string_view text, size_t offset)
+{
+    for (size_t p = offset; p < text.size(); ++p) {
+        if (p == 0 || text[p - 1] == '\n' || (text[p - 1] == '\r' && text[p] != '\n'))
+            return p;
+    }
+    return text.size();
+}
+
 std::optional<QStringList> readLines(const QString &path, QString *error)
 {
     QStringList lines;

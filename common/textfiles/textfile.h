@@ -45,15 +45,25 @@ public:
     template<typename Handler>
     bool forEachLine(Handler &&onLine, QString *error);
 
-private:
+    // The text forEachLine splits: UTF-8, or Windows-1251 bytes when
+    // isWindows1251() (forEachLine decodes each line). For readers that split
+    // the lines themselves, a part of the text on each core.
+    std::string_view text() const { return m_bytes; }
+    bool isWindows1251() const { return m_windows1251; }
+    // Where in text() the line after the last one forEachLine handed out
+    // begins; text().size() when it handed out every line.
+    size_t resumeOffset() const { return m_resumeOffset; }
+    // "File "%1", line %2 is longer than %3 bytes."
     QString tooLongMessage(size_t lineNumber) const;
 
+private:
     QString m_path;
     QFile m_file;
     QByteArray m_readBuffer;
     std::string m_decodedText;
     std::string_view m_bytes;
     bool m_windows1251 = false;
+    size_t m_resumeOffset = 0;
 };
 
 // Reads the file line by line without holding its lines: TextSource::open,
@@ -116,6 +126,20 @@ private:
 
 // Writes the lines as one file through Writer.
 bool writeLines(const QString &path, const QStringList &lines, QString *error);
+
+// The first line start at or after offset in text, or text.size() when no
+// line starts there. A line starts at the text's start, after an LF, and
+// after a CR that no LF follows (CR LF is one break).
+size_t lineStartAtOrAfter(std::string_view text, size_t offset);
+
+// Where the line after the one ending at lineEnd (a CR or LF) begins.
+inline const char *afterBreak(const char *lineEnd, const char *end)
+{
+    const char *next = lineEnd + 1;
+    if (*lineEnd == '\r' && next < end && *next == '\n')
+        ++next;
+    return next;
+}
 
 namespace detail {
 
@@ -198,6 +222,7 @@ bool TextSource::forEachLine(Handler &&onLine, QString *error)
     const char *const end = pos + m_bytes.size();
     detail::BreakFinder breaks(pos, end);
     std::string decodedLine;
+    m_resumeOffset = m_bytes.size();
     for (size_t lineNumber = 1; pos < end; ++lineNumber) {
         const char *const lineEnd = breaks.next(pos);
         const std::string_view line(pos, size_t(lineEnd - pos));
@@ -214,11 +239,13 @@ bool TextSource::forEachLine(Handler &&onLine, QString *error)
         } else {
             goOn = onLine(line, lineNumber);
         }
-        if (!goOn || lineEnd == end)
+        if (lineEnd == end)
             break;
-        pos = lineEnd + 1;
-        if (*lineEnd == '\r' && pos < end && *pos == '\n')
-            ++pos;
+        pos = afterBreak(lineEnd, end);
+        if (!goOn) {
+            m_resumeOffset = size_t(pos - m_bytes.data());
+            break;
+        }
     }
     return true;
 }
