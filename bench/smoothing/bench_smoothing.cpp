@@ -1,3 +1,4 @@
+#include "benchthreads.h"
 #include "lsm.h"
 #include "spline.h"
 
@@ -12,6 +13,9 @@
 // "fresh" 1 builds each result in new storage, as the first construction on a
 // column does; 0 refills one result, as the window does with its long-lived
 // results afterwards. The difference is the cost of first touching memory.
+//
+// "threads" is the number of threads the fit's sums and the sampling run on:
+// 1, and every core. Times are wall-clock times.
 
 namespace {
 
@@ -36,6 +40,7 @@ void BM_Mnk(benchmark::State &state)
     const size_t degree = size_t(state.range(0));
     const size_t n = size_t(state.range(1));
     const bool fresh = state.range(2) != 0;
+    const BenchThreads threads(state, int(state.range(3)));
     const std::vector<double> samples = noisySine(n);
     LsmResult result;
     mnk(samples, degree, result);
@@ -70,6 +75,7 @@ void BM_SplineSampling(benchmark::State &state)
 {
     const size_t n = size_t(state.range(0));
     const bool fresh = state.range(1) != 0;
+    const BenchThreads threads(state, int(state.range(2)));
     const std::vector<double> samples = noisySine(n);
     SplineResult result;
     SetSystem3D(samples, result);
@@ -91,16 +97,16 @@ void BM_SplineSampling(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_Mnk)
-    ->ArgNames({"degree", "n", "fresh"})
-    ->ArgsProduct({{3, 10}, {10000, 100000, 1000000}, {0, 1}})
-    ->Unit(benchmark::kMillisecond);
+    ->ArgNames({"degree", "n", "fresh", "threads"})
+    ->ArgsProduct({{3, 10}, {10000, 100000, 1000000}, {0, 1}, {1, omp_get_num_procs()}})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SplineConstruction)
     ->ArgNames({"n"})
     ->Arg(10000)->Arg(100000)->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplineSampling)
-    ->ArgNames({"n", "fresh"})
-    ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})
-    ->Unit(benchmark::kMillisecond);
+    ->ArgNames({"n", "fresh", "threads"})
+    ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}, {1, omp_get_num_procs()}})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

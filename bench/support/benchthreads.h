@@ -1,4 +1,6 @@
 #pragma once
+#include "parallelfor.h"
+
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
@@ -12,20 +14,18 @@ inline void oneThreadAndEveryCore(benchmark::internal::Benchmark *benchmark)
     benchmark->ArgName("threads")->Arg(1)->Arg(omp_get_num_procs());
 }
 
-// OpenMP's thread count while a benchmark runs; the count before comes back
-// afterwards.
+// The threads of the suite's parallel loops while a benchmark runs, on
+// every thread of the process (work the window runs on a worker too); the
+// count before comes back afterwards.
 class BenchThreads
 {
 public:
-    explicit BenchThreads(benchmark::State &state, int threads) : m_before(omp_get_max_threads())
+    explicit BenchThreads(benchmark::State &state, int threads)
     {
-        omp_set_num_threads(threads);
+        parallel::setThreadCount(threads);
         state.counters["threads"] = threads;
     }
-    ~BenchThreads() { omp_set_num_threads(m_before); }
+    ~BenchThreads() { parallel::setThreadCount(0); }
     BenchThreads(const BenchThreads &) = delete;
     BenchThreads &operator=(const BenchThreads &) = delete;
-
-private:
-    int m_before;
 };

@@ -1,3 +1,4 @@
+#include "benchthreads.h"
 #include "benchwindow.h"
 #include "pyramidgraph.h"
 #include "scheduleview.h"
@@ -44,6 +45,11 @@ void constructAndPaint(benchmark::State &state, const char *radio)
 {
     Window w;
     w.choose(radio, false);
+    // One construction before the timed ones: the first in a process also
+    // waits for the kernel to find it free huge pages, which the later ones
+    // reuse.
+    w.view().consGraphClick();
+    executeAction(w.window->actions().ClearAction);
     for (auto _ : state) {
         w.view().consGraphClick();
         w.paint();
@@ -57,9 +63,14 @@ void constructAndPaint(benchmark::State &state, const char *radio)
 }
 
 void BM_ConstructLsm(benchmark::State &state) { constructAndPaint(state, "RadioButton1"); }
-void BM_ConstructSpline(benchmark::State &state) { constructAndPaint(state, "RadioButton2"); }
+// The spline's sums, sampling and measures run on the given threads.
+void BM_ConstructSpline(benchmark::State &state)
+{
+    const BenchThreads threads(state, int(state.range(0)));
+    constructAndPaint(state, "RadioButton2");
+}
 BENCHMARK(BM_ConstructLsm)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ConstructSpline)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ConstructSpline)->Apply(oneThreadAndEveryCore)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 std::unique_ptr<Window> sharedSplineWindow;
 

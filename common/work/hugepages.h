@@ -6,13 +6,17 @@
 #include <sys/mman.h>
 #endif
 
-// Asks for a large block that is about to be written for the first time to
-// be backed by huge pages where the system has them: the kernel then faults
-// in and zeroes 2 MB at a time instead of 4 KB, which for hundreds of
-// megabytes costs more than the work that fills them (and serialises the
-// threads that fill them on the process's page tables). Only whole pages
-// inside the block are advised; the advice is a hint, so a refusal changes
-// nothing but the speed.
+// Large blocks about to be written for the first time.
+//
+// The kernel hands out fresh memory zeroed, a page at a time as it is first
+// touched. For the hundreds of megabytes of a spline's points that costs
+// more than computing them: in 4 KB pages mostly the faults, in huge pages
+// the zeroing, and either way on the one thread that touches the block.
+
+// Asks for the block to be backed by huge pages where the system has them:
+// the kernel then faults in and zeroes 2 MB at a time instead of 4 KB. Only
+// whole pages inside the block are advised; the advice is a hint, so a
+// refusal changes nothing but the speed.
 inline void adviseHugePages([[maybe_unused]] void *data, [[maybe_unused]] size_t bytes)
 {
 #ifdef __linux__

@@ -2,14 +2,38 @@
 #include <atomic>
 #include <cstddef>
 #include <exception>
+#include <omp.h>
 
-// The suite's one data-parallel loop, over OpenMP's threads (as many as
-// omp_set_num_threads() or OMP_NUM_THREADS allow; every core by default).
+// The suite's one data-parallel loop, over OpenMP's threads.
 //
 // The work is cut into pieces by the caller, each the same whatever the
 // number of threads, and a result is put together from the pieces in their
 // order: so it is the same bytes for 1, 2 or 15 threads. Never a piece per
 // thread, and never a sum whose grouping follows the thread count.
+
+namespace parallel {
+
+namespace detail {
+inline std::atomic<int> processThreadCount{0};
+}
+
+// The number of threads parallelFor runs on, for every thread of the
+// process: the window's workers as well as the thread that sets it (a batch
+// mode's --threads N). 0, as at the start: OpenMP's own count for the
+// calling thread, which omp_set_num_threads() and OMP_NUM_THREADS set and
+// which is every core by default.
+inline void setThreadCount(int threads)
+{
+    detail::processThreadCount.store(threads, std::memory_order_relaxed);
+}
+
+inline int threadCount()
+{
+    const int threads = detail::processThreadCount.load(std::memory_order_relaxed);
+    return threads > 0 ? threads : omp_get_max_threads();
+}
+
+} // namespace parallel
 
 // Calls piece(i) once for every i from 0 to count - 1, several at a time in
 // any order, and returns when all have ended. No exception leaves the
@@ -28,7 +52,7 @@ void parallelFor(std::ptrdiff_t count, Piece &&piece)
     std::exception_ptr failure;
     // Pieces are handed out one at a time, so a busy core holds up only the
     // piece it works on.
-#pragma omp parallel for schedule(dynamic, 1)
+#pragma omp parallel for schedule(dynamic, 1) num_threads(parallel::threadCount())
     for (std::ptrdiff_t i = 0; i < count; ++i) {
         if (i > lowestFailure.load(std::memory_order_relaxed))
             continue;

@@ -2,8 +2,8 @@
 
 #include "columnextract.h"
 #include "numberformat.h"
+#include "parallelfor.h"
 #include "samplescale.h"
-#include "tvl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,9 +11,49 @@
 
 namespace {
 
-CurveExtremes extremesOf(std::span<const double> curve, double maxAbs)
+// Whether every value of a curve is finite, and its largest and smallest
+// values, in one pass on every core: a spline's 50 M points are read once
+// instead of three times, each in pieces of a fixed size.
+struct CurveScan
 {
-    return {tvl::Maxm(curve.data(), curve.size()), tvl::Mina(curve.data(), curve.size()), maxAbs};
+    bool finite = true;
+    double max = 0.0;
+    double min = 0.0;
+};
+
+CurveScan scanCurve(std::span<const double> curve)
+{
+    constexpr size_t kPieceValues = size_t(1) << 18;
+    if (curve.empty())
+        return {};
+    const size_t pieces = (curve.size() + kPieceValues - 1) / kPieceValues;
+    std::vector<CurveScan> scans(pieces);
+    parallelFor(std::ptrdiff_t(pieces), [&](std::ptrdiff_t piece) {
+        const std::span<const double> part = curve.subspan(size_t(piece) * kPieceValues).first(
+            std::min(kPieceValues, curve.size() - size_t(piece) * kPieceValues));
+        CurveScan scan{true, part.front(), part.front()};
+        for (const double value : part) {
+            scan.finite = scan.finite && std::isfinite(value);
+            // The first of equal extremes, as tvl::Maxm and tvl::Mina keep it.
+            scan.max = std::max(scan.max, value);
+            scan.min = std::min(scan.min, value);
+        }
+        scans[size_t(piece)] = scan;
+    });
+    // The pieces in order, each compared as one more value: the extremes
+    // that one pass over the whole curve finds, bit for bit.
+    CurveScan whole = scans.front();
+    for (const CurveScan &scan : scans) {
+        whole.finite = whole.finite && scan.finite;
+        whole.max = std::max(whole.max, scan.max);
+        whole.min = std::min(whole.min, scan.min);
+    }
+    return whole;
+}
+
+CurveExtremes extremesOf(const CurveScan &scan, double maxAbs)
+{
+    return {scan.max, scan.min, maxAbs};
 }
 
 // The share of the whole work done once the column is read, and once it is smoothed.
@@ -40,17 +80,16 @@ void smoothed(SmoothedColumn &result, const QString &error, double valuesMaxAbs,
 {
     if (!error.isEmpty())
         return fail(result, SmoothedColumn::Status::TooFew, error);
+    result.status = SmoothedColumn::Status::Ok;
+    const CurveScan values = scanCurve(result.values());
+    const CurveScan derivative = scanCurve(result.derivative());
     // A smoother that met values beyond its range leaves infinities or
     // not-a-numbers, which no chart can draw and no file may hold.
-    const auto finite = [](std::span<const double> curve) {
-        return std::all_of(curve.begin(), curve.end(), [](double v) { return std::isfinite(v); });
-    };
-    result.status = SmoothedColumn::Status::Ok;
-    if (!finite(result.values()) || !finite(result.derivative()))
+    if (!values.finite || !derivative.finite)
         return fail(result, SmoothedColumn::Status::TooFew, overflowMessage());
     reach(progress, kSmoothedFraction);
-    result.valueExtremes = extremesOf(result.values(), valuesMaxAbs);
-    result.derivativeExtremes = extremesOf(result.derivative(), derivativeMaxAbs);
+    result.valueExtremes = extremesOf(values, valuesMaxAbs);
+    result.derivativeExtremes = extremesOf(derivative, derivativeMaxAbs);
 }
 
 // A lambda as a caption shows it: four significant digits are enough to
@@ -173,7 +212,7 @@ void smoothColumn(const Table &table, std::ptrdiff_t column, const SmoothingRequ
         return fail(result, SmoothedColumn::Status::NotANumber, extraction.message);
     }
     const std::span<const double> samples(result.samples);
-    result.sampleExtremes = extremesOf(samples, extraction.maxAbs);
+    result.sampleExtremes = extremesOf(scanCurve(samples), extraction.maxAbs);
     reach(progress, kExtractedFraction);
 
     switch (request.smoothing) {

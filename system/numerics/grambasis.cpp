@@ -1,5 +1,7 @@
 #include "grambasis.h"
 
+#include "parallelfor.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -16,6 +18,11 @@ constexpr size_t kBlock = 256;
 // Each block's sum is added to the totals on its own, so a million-term dot
 // product rounds like a few-thousand-term one.
 constexpr size_t kLanes = 4;
+
+// A thread takes this many blocks at a time (16,384 samples); the sums of a
+// batch of blocks are kept until they are added up.
+constexpr size_t kBlocksPerPiece = 64;
+constexpr size_t kBlocksPerBatch = 4096;
 
 } // namespace
 
@@ -37,52 +44,70 @@ GramBasis<Real>::GramBasis(size_t count, size_t degree)
 }
 
 template <typename Real>
-std::vector<Real> GramBasis<Real>::project(std::span<const double> samples) const
+void GramBasis<Real>::projectBlock(std::span<const double> samples, size_t base, Real *sums) const
 {
-    std::vector<Real> totals(m_degree + 1, Real(0));
     Real y[kBlock];
     Real t[kBlock];
     Real older[kBlock];
     Real newer[kBlock];
-    Real offset[kBlock];
-    for (size_t k = 0; k < kBlock; ++k)
-        offset[k] = Real(k);
+    const size_t length = std::min(kBlock, m_count - base);
+    // Entries past the last sample carry y = 0 and add nothing.
+    std::copy(samples.begin() + base, samples.begin() + base + length, y);
+    std::fill(y + length, y + kBlock, Real(0));
+    const Real first = Real(base) - m_centre;
+    Real sum = 0;
+    for (size_t k = 0; k < kBlock; ++k) {
+        t[k] = first + Real(k);
+        older[k] = 0;
+        newer[k] = m_q0;
+        sum += y[k];
+    }
+    sums[0] = sum * m_q0;
 
-    for (size_t base = 0; base < m_count; base += kBlock) {
-        const size_t length = std::min(kBlock, m_count - base);
-        // Entries past the last sample carry y = 0 and add nothing.
-        std::copy(samples.begin() + base, samples.begin() + base + length, y);
-        std::fill(y + length, y + kBlock, Real(0));
-        const Real first = Real(base) - m_centre;
-        Real sum = 0;
-        for (size_t k = 0; k < kBlock; ++k) {
-            t[k] = first + offset[k];
-            older[k] = 0;
-            newer[k] = m_q0;
-            sum += y[k];
-        }
-        totals[0] += sum * m_q0;
-
-        Real *previous = older;
-        Real *current = newer;
-        for (size_t j = 1; j <= m_degree; ++j) {
-            const Real back = m_step[j - 1];
-            const Real scale = m_inverse[j];
-            Real lanes[kLanes] = {};
-            for (size_t k = 0; k < kBlock; k += kLanes) {
-                for (size_t lane = 0; lane < kLanes; ++lane) {
-                    const size_t i = k + lane;
-                    // q_j overwrites q_{j-2}, which is no longer needed.
-                    const Real next = (t[i] * current[i] - back * previous[i]) * scale;
-                    previous[i] = next;
-                    lanes[lane] += y[i] * next;
-                }
+    Real *previous = older;
+    Real *current = newer;
+    for (size_t j = 1; j <= m_degree; ++j) {
+        const Real back = m_step[j - 1];
+        const Real scale = m_inverse[j];
+        Real lanes[kLanes] = {};
+        for (size_t k = 0; k < kBlock; k += kLanes) {
+            for (size_t lane = 0; lane < kLanes; ++lane) {
+                const size_t i = k + lane;
+                // q_j overwrites q_{j-2}, which is no longer needed.
+                const Real next = (t[i] * current[i] - back * previous[i]) * scale;
+                previous[i] = next;
+                lanes[lane] += y[i] * next;
             }
-            std::swap(previous, current);
-            Real blockSum = 0;
-            for (const Real lane : lanes)
-                blockSum += lane;
-            totals[j] += blockSum;
+        }
+        std::swap(previous, current);
+        Real blockSum = 0;
+        for (const Real lane : lanes)
+            blockSum += lane;
+        sums[j] = blockSum;
+    }
+}
+
+template <typename Real>
+std::vector<Real> GramBasis<Real>::project(std::span<const double> samples) const
+{
+    // The blocks' sums are computed on every core, a batch of blocks at a
+    // time, and added to the totals in the blocks' order: the same additions
+    // in the same order as on one core, so the coefficients are the same
+    // bits for any number of threads.
+    const size_t terms = m_degree + 1;
+    const size_t blocks = (m_count + kBlock - 1) / kBlock;
+    std::vector<Real> totals(terms, Real(0));
+    std::vector<Real> blockSums(std::min(blocks, kBlocksPerBatch) * terms);
+    for (size_t firstBlock = 0; firstBlock < blocks; firstBlock += kBlocksPerBatch) {
+        const size_t count = std::min(kBlocksPerBatch, blocks - firstBlock);
+        parallelFor(std::ptrdiff_t((count + kBlocksPerPiece - 1) / kBlocksPerPiece), [&](std::ptrdiff_t piece) {
+            const size_t end = std::min(count, size_t(piece + 1) * kBlocksPerPiece);
+            for (size_t b = size_t(piece) * kBlocksPerPiece; b < end; ++b)
+                projectBlock(samples, (firstBlock + b) * kBlock, &blockSums[b * terms]);
+        });
+        for (size_t b = 0; b < count; ++b) {
+            for (size_t j = 0; j < terms; ++j)
+                totals[j] += blockSums[b * terms + j];
         }
     }
     return totals;
@@ -94,26 +119,23 @@ std::vector<Real> GramBasis<Real>::project(std::span<const double> samples) cons
 // and the same recurrence differentiated by t for the slope (dt/dk = 1, so
 // the slope is per sample step).
 template <typename Real>
-typename GramBasis<Real>::Magnitudes GramBasis<Real>::evaluate(std::span<const Real> c, Real *values,
-                                                               Real *slopes) const
+typename GramBasis<Real>::Magnitudes GramBasis<Real>::evaluateBlocks(std::span<const Real> c, size_t begin,
+                                                                     size_t end, Real *values, Real *slopes) const
 {
     // One running maximum per position in the block: element-wise maxima
     // vectorize, a single running maximum would not.
     Real largestValue[kBlock] = {};
     Real largestSlope[kBlock] = {};
     Real t[kBlock];
-    Real offset[kBlock];
     Real sum1[kBlock];  // B_{j+1}
     Real sum2[kBlock];  // B_{j+2}
     Real slope1[kBlock];
     Real slope2[kBlock];
-    for (size_t k = 0; k < kBlock; ++k)
-        offset[k] = Real(k);
 
-    for (size_t base = 0; base < m_count; base += kBlock) {
+    for (size_t base = begin; base < end; base += kBlock) {
         const Real first = Real(base) - m_centre;
         for (size_t k = 0; k < kBlock; ++k) {
-            t[k] = first + offset[k];
+            t[k] = first + Real(k);
             sum1[k] = c[m_degree];
             sum2[k] = 0;
             slope1[k] = 0;
@@ -140,7 +162,7 @@ typename GramBasis<Real>::Magnitudes GramBasis<Real>::evaluate(std::span<const R
             std::swap(nextSlope1, nextSlope2);
         }
 
-        const size_t length = std::min(kBlock, m_count - base);
+        const size_t length = std::min(kBlock, end - base);
         for (size_t k = 0; k < length; ++k) {
             const Real value = m_q0 * next1[k];
             const Real slope = m_q0 * nextSlope1[k];
@@ -155,6 +177,28 @@ typename GramBasis<Real>::Magnitudes GramBasis<Real>::evaluate(std::span<const R
     for (size_t k = 0; k < kBlock; ++k) {
         largest.values = std::max(largest.values, largestValue[k]);
         largest.slopes = std::max(largest.slopes, largestSlope[k]);
+    }
+    return largest;
+}
+
+// Each sample's value and slope are its own, and a maximum is the same
+// whichever order the pieces' maxima are taken in: the pieces run on every
+// core and give the same bits for any number of threads.
+template <typename Real>
+typename GramBasis<Real>::Magnitudes GramBasis<Real>::evaluate(std::span<const Real> c, Real *values,
+                                                               Real *slopes) const
+{
+    constexpr size_t kPieceSamples = kBlocksPerPiece * kBlock;
+    const size_t pieces = (m_count + kPieceSamples - 1) / kPieceSamples;
+    std::vector<Magnitudes> pieceLargest(pieces);
+    parallelFor(std::ptrdiff_t(pieces), [&](std::ptrdiff_t piece) {
+        const size_t begin = size_t(piece) * kPieceSamples;
+        pieceLargest[size_t(piece)] = evaluateBlocks(c, begin, std::min(m_count, begin + kPieceSamples), values, slopes);
+    });
+    Magnitudes largest;
+    for (const Magnitudes &piece : pieceLargest) {
+        largest.values = std::max(largest.values, piece.values);
+        largest.slopes = std::max(largest.slopes, piece.slopes);
     }
     return largest;
 }

@@ -49,6 +49,12 @@ public:
     std::vector<Real> powerCoefficients(std::span<const Real> c) const;
 
 private:
+    // The projection's sums over the kBlock samples from base: sums[j] for
+    // j = 0 ... m.
+    void projectBlock(std::span<const double> samples, size_t base, Real *sums) const;
+    // evaluate() for the samples from begin (a multiple of kBlock) to end.
+    Magnitudes evaluateBlocks(std::span<const Real> c, size_t begin, size_t end, Real *values, Real *slopes) const;
+
     size_t m_count;
     size_t m_degree;
     Real m_centre;              // (n-1)/2, exact for every n below 2^52

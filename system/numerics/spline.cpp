@@ -1,5 +1,6 @@
 #include "spline.h"
 
+#include "parallelfor.h"
 #include "resultarray.h"
 #include "samplescale.h"
 #include "tvl.h"
@@ -15,6 +16,9 @@ constexpr double kStep = -1.0;
 
 // The sampling step: the double nearest to 0,02, whose 50th multiple is 1 exactly.
 constexpr double kSubStep = 0.02;
+
+// A thread samples this many intervals at a time (204,800 points).
+constexpr size_t kIntervalsPerRun = 4096;
 
 // One piece's coefficients, loaded once for its 50 points.
 struct Piece
@@ -120,23 +124,46 @@ void sampleSpline(SplineResult &result)
 
     // One running maximum per position in the interval: element-wise maxima
     // vectorize, and a second pass over 800 MB of points would cost more
-    // than the sampling.
-    std::array<double, kSplinePointsPerInterval> largestValue{};
-    std::array<double, kSplinePointsPerInterval> largestSlope{};
-    double *values = result.SplineValues.data();
-    double *slopes = result.SplineDerivative.data();
-    for (size_t i = 1; i < n; ++i) {
-        const Piece piece = pieceOf(result, i);
-        for (size_t s = 0; s < kSplinePointsPerInterval; ++s) {
-            const double value = piece.value(t[s]);
-            const double slope = piece.slope(t[s]);
-            values[s] = value;
-            slopes[s] = slope;
-            largestValue[s] = std::max(largestValue[s], std::fabs(value));
-            largestSlope[s] = std::max(largestSlope[s], std::fabs(slope));
+    // than the sampling. Each run of intervals keeps its own maxima; a
+    // maximum is the same whatever order they are then taken in, so the
+    // runs go to every core and give the same bits for any number of
+    // threads.
+    using Largest = std::array<double, kSplinePointsPerInterval>;
+    const size_t runs = (n - 1 + kIntervalsPerRun - 1) / kIntervalsPerRun;
+    std::vector<Largest> runValues(runs, Largest{});
+    std::vector<Largest> runSlopes(runs, Largest{});
+    parallelFor(std::ptrdiff_t(runs), [&](std::ptrdiff_t run) {
+        // Local, so that they stay in registers: no write of a point could
+        // change them.
+        Largest largestValue{};
+        Largest largestSlope{};
+        const size_t first = 1 + size_t(run) * kIntervalsPerRun;
+        const size_t end = std::min(n, first + kIntervalsPerRun);
+        double *values = result.SplineValues.data() + (first - 1) * kSplinePointsPerInterval;
+        double *slopes = result.SplineDerivative.data() + (first - 1) * kSplinePointsPerInterval;
+        for (size_t i = first; i < end; ++i) {
+            const Piece piece = pieceOf(result, i);
+            for (size_t s = 0; s < kSplinePointsPerInterval; ++s) {
+                const double value = piece.value(t[s]);
+                const double slope = piece.slope(t[s]);
+                values[s] = value;
+                slopes[s] = slope;
+                largestValue[s] = std::max(largestValue[s], std::fabs(value));
+                largestSlope[s] = std::max(largestSlope[s], std::fabs(slope));
+            }
+            values += kSplinePointsPerInterval;
+            slopes += kSplinePointsPerInterval;
         }
-        values += kSplinePointsPerInterval;
-        slopes += kSplinePointsPerInterval;
+        runValues[size_t(run)] = largestValue;
+        runSlopes[size_t(run)] = largestSlope;
+    });
+    Largest largestValue{};
+    Largest largestSlope{};
+    for (size_t run = 0; run < runs; ++run) {
+        for (size_t s = 0; s < kSplinePointsPerInterval; ++s) {
+            largestValue[s] = std::max(largestValue[s], runValues[run][s]);
+            largestSlope[s] = std::max(largestSlope[s], runSlopes[run][s]);
+        }
     }
     result.SplineMaxAbs = tvl::Maxa(largestValue.data(), largestValue.size());
     result.SplineDerivMaxAbs = tvl::Maxa(largestSlope.data(), largestSlope.size());

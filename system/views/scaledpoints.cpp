@@ -1,5 +1,6 @@
 #include "scaledpoints.h"
 
+#include "prefault.h"
 #include "tvl.h"
 
 #include <algorithm>
@@ -13,6 +14,9 @@ QVector<QCPGraphData> scaledPoints(std::span<const double> curve, size_t from, s
     if (from >= to)
         return points;
     points.reserve(qsizetype(to - from));
+    // A spline's 50 M points are 800 MB: the first touch of their pages
+    // would cost more than computing them.
+    prefaultInParallel(points.data(), size_t(points.capacity()) * sizeof(QCPGraphData));
     const double *y = curve.data();
     if (scale.kind == CurveScale::Kind::ByMagnitude) {
         for (size_t i = from; i < to; ++i)
