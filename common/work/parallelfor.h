@@ -2,7 +2,9 @@
 #include <atomic>
 #include <cstddef>
 #include <exception>
+#ifdef _OPENMP
 #include <omp.h>
+#endif
 
 // The suite's one data-parallel loop, over OpenMP's threads.
 //
@@ -30,7 +32,12 @@ inline void setThreadCount(int threads)
 inline int threadCount()
 {
     const int threads = detail::processThreadCount.load(std::memory_order_relaxed);
+#ifdef _OPENMP
     return threads > 0 ? threads : omp_get_max_threads();
+#else
+    // The checked builds have no OpenMP: the loops run on the calling thread.
+    return threads > 0 ? threads : 1;
+#endif
 }
 
 } // namespace parallel
