@@ -8,6 +8,7 @@
 #include "benchdata.h"
 #include "benchthreads.h"
 #include "columnextract.h"
+#include "conversion.h"
 #include "database.h"
 #include "peakmemory.h"
 #include "tablemodel.h"
@@ -71,6 +72,49 @@ void BM_LoadDataBase(benchmark::State &state)
     state.counters["peak_RSS_MB"] = peakMegabytes();
 }
 BENCHMARK(BM_LoadDataBase)->Apply(oneThreadAndEveryCore)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Writing the table back: the data base writer's lines, and the
+// converter's clean-up of every cell before it (blanks out, points to
+// commas); both in pieces on the given threads. The file is in the page
+// cache: the disk's own time is not in it.
+template<typename Save>
+void benchSave(benchmark::State &state, Save save)
+{
+    const BenchThreads threads(state, int(state.range(0)));
+    QString error;
+    const std::optional<Table> table = LoadDataBase(inputs->dataBase, &error);
+    if (!table) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    const QString path = inputs->dataBase + QStringLiteral(".saved.tsdb");
+    resetPeakMemory();
+    for (auto _ : state) {
+        if (!save(*table, path, &error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+    }
+    state.counters["peak_RSS_MB"] = peakMegabytes();
+    state.SetBytesProcessed(int64_t(state.iterations()) * QFileInfo(path).size());
+}
+
+void BM_SaveDataBase(benchmark::State &state)
+{
+    benchSave(state, SaveDataBase);
+}
+BENCHMARK(BM_SaveDataBase)->Apply(oneThreadAndEveryCore)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ConvertToDataBase(benchmark::State &state)
+{
+    benchSave(state, [](const Table &table, const QString &path, QString *error) {
+        const Conversion conversion = convertToDataBase(table, path);
+        if (error)
+            *error = conversion.error;
+        return conversion.ok();
+    });
+}
+BENCHMARK(BM_ConvertToDataBase)->Apply(oneThreadAndEveryCore)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadTextColumn(benchmark::State &state)
 {

@@ -1,3 +1,4 @@
+#include "benchthreads.h"
 #include "benchwindow.h"
 #include "projectfile.h"
 #include "scheduleview.h"
@@ -40,8 +41,10 @@ Project &project()
     return *sharedProject;
 }
 
+// The table's lines are written in pieces on the given threads.
 void BM_SaveProject(benchmark::State &state)
 {
+    const BenchThreads threads(state, int(state.range(0)));
     Project &p = project();
     QString error;
     for (auto _ : state) {
@@ -50,7 +53,7 @@ void BM_SaveProject(benchmark::State &state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * QFileInfo(p.path).size());
 }
-BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveProject)->Apply(oneThreadAndEveryCore)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadProject(benchmark::State &state)
 {

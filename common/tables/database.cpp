@@ -2,6 +2,7 @@
 
 #include "bodycolumns.h"
 #include "numberformat.h"
+#include "parallelfor.h"
 
 #include <charconv>
 #include <utility>
@@ -199,28 +200,72 @@ void appendDataBaseLines(const Table &table, textfile::Writer &writer)
     appendDataBaseBody(table, writer);
 }
 
+namespace {
+
+// A run of one column's rows that the body writer writes on its own.
+struct BodyPiece
+{
+    size_t column = 0;
+    size_t firstRow = 0;
+    size_t endRow = 0;
+    size_t bytes = 0;   // of its lines, each with its CR LF
+    bool ascii = true;
+    size_t offset = 0;  // where its lines begin in the body
+};
+
+constexpr size_t kBodyPieceRows = size_t(1) << 16;
+
+} // namespace
+
 void appendDataBaseBody(const Table &table, textfile::Writer &writer)
 {
-    std::string cleaned;
+    // The cells go out in pieces of a column's rows on every core, each into
+    // its own place of the text, which is the same bytes for any number of
+    // threads: first every piece's size, then every piece's lines.
+    std::vector<BodyPiece> pieces;
     for (size_t c = 0; c < table.storedColumns(); ++c) {
-        for (size_t r = 0; r < table.storedRows(c); ++r) {
-            std::string_view text = table.cellUtf8(c, r);
+        for (size_t r = 0; r < table.storedRows(c); r += kBodyPieceRows)
+            pieces.push_back({c, r, std::min(table.storedRows(c), r + kBodyPieceRows)});
+    }
+    parallelFor(std::ptrdiff_t(pieces.size()), [&](std::ptrdiff_t p) {
+        BodyPiece &piece = pieces[size_t(p)];
+        unsigned char highBits = 0;
+        for (size_t r = piece.firstRow; r < piece.endRow; ++r) {
+            const std::string_view text = table.cellUtf8(piece.column, r);
             // An empty cell leaves no line. A cell of blanks is not empty: it
             // is written as it is, and a column named so reads back as a
             // column of its own instead of running on from the previous one.
             if (text.empty())
                 continue;
-            if (text.find_first_of("\r\n") != std::string_view::npos) {
-                cleaned.assign(text);
-                for (char &ch : cleaned) {
-                    if (ch == '\r' || ch == '\n')
-                        ch = ' ';
-                }
-                text = cleaned;
-            }
-            writer.addLine(text);
+            piece.bytes += text.size() + 2;
+            for (const char ch : text)
+                highBits |= static_cast<unsigned char>(ch);
         }
+        piece.ascii = highBits < 0x80;
+    });
+    size_t bytes = 0;
+    bool ascii = true;
+    for (BodyPiece &piece : pieces) {
+        piece.offset = bytes;
+        bytes += piece.bytes;
+        ascii = ascii && piece.ascii;
     }
+    char *const body = writer.addLineSpace(bytes, ascii);
+    parallelFor(std::ptrdiff_t(pieces.size()), [&](std::ptrdiff_t p) {
+        const BodyPiece &piece = pieces[size_t(p)];
+        char *out = body + piece.offset;
+        for (size_t r = piece.firstRow; r < piece.endRow; ++r) {
+            const std::string_view text = table.cellUtf8(piece.column, r);
+            if (text.empty())
+                continue;
+            // A line break inside a cell becomes a blank, so the cell stays
+            // one line.
+            for (const char ch : text)
+                *out++ = ch == '\r' || ch == '\n' ? ' ' : ch;
+            *out++ = '\r';
+            *out++ = '\n';
+        }
+    });
 }
 
 bool SaveDataBase(const Table &table, const QString &path, QString *error)

@@ -1,6 +1,7 @@
 #include "textfile.h"
 
 #include "atomicfile.h"
+#include "prefault.h"
 
 #include <QStringDecoder>
 #include <bit>
@@ -196,6 +197,24 @@ void Writer::addLine(std::string_view utf8)
     m_ascii = m_ascii && isAscii(utf8);
     m_utf8.append(utf8);
     m_utf8.append("\r\n", 2);
+}
+
+char *Writer::addLineSpace(size_t bytes, bool ascii)
+{
+    m_ascii = m_ascii && ascii;
+    const size_t at = m_utf8.size();
+    if (m_utf8.capacity() < at + bytes)
+        m_utf8.reserve(at + bytes);
+    // The room's pages are faulted in on every core before it is cleared on
+    // this one, which would otherwise fault in tens of megabytes alone.
+    prefaultInParallel(m_utf8.data() + at, bytes);
+    m_utf8.resize(at + bytes);
+    return m_utf8.data() + at;
+}
+
+void Writer::addAsciiLines(std::string_view lines)
+{
+    m_utf8.append(lines);
 }
 
 void Writer::addLine(const QString &line)

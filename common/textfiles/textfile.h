@@ -88,6 +88,13 @@ class Writer
 public:
     void addLine(std::string_view utf8);
     void addLine(const QString &line);
+    // Room for lines that the caller writes itself, several threads at once
+    // if it likes: bytes of UTF-8 text after the lines so far, each line
+    // with its CR LF; ascii tells whether every byte will be ASCII. Valid
+    // until the writer changes again.
+    char *addLineSpace(size_t bytes, bool ascii);
+    // Lines of ASCII text, each with its CR LF already.
+    void addAsciiLines(std::string_view lines);
     // Reserves room for about this many bytes of text.
     void reserve(qsizetype bytes) { m_utf8.reserve(size_t(bytes)); }
 

@@ -23,14 +23,21 @@ QString TchkVZpt(const QString &text)
     return result;
 }
 
-void CleanNumberText(std::string_view text, std::string &out)
+size_t CleanNumberTextTo(std::string_view text, char *out)
 {
-    out.clear();
+    size_t length = 0;
     for (const char c : text) {
         if (c == ' ' || c == '\t')
             continue;
-        out.push_back(c == '.' ? ',' : c);
+        out[length++] = c == '.' ? ',' : c;
     }
+    return length;
+}
+
+void CleanNumberText(std::string_view text, std::string &out)
+{
+    out.resize(text.size());
+    out.resize(CleanNumberTextTo(text, out.data()));
 }
 
 double Maxa(const double *values, size_t n)

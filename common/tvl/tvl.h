@@ -17,6 +17,9 @@ QString TchkVZpt(const QString &text);
 // ProbelDel then TchkVZpt on UTF-8 bytes, written into out: the clean-up of
 // every cell that is read or written as a number, without a QString per cell.
 void CleanNumberText(std::string_view text, std::string &out);
+// The same into out, which holds room for text.size() characters; returns
+// the length written. For writers that clean cells on several threads.
+size_t CleanNumberTextTo(std::string_view text, char *out);
 
 // Largest magnitude of elements 0 ... n-1 (0 for n = 0; never negative).
 double Maxa(const double *values, size_t n);

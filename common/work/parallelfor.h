@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <exception>
@@ -50,6 +51,8 @@ inline int threadCount()
 template<typename Piece>
 void parallelFor(std::ptrdiff_t count, Piece &&piece)
 {
+    if (count <= 0)
+        return;
     // One piece needs no team: starting one would cost more than small work.
     if (count == 1) {
         piece(std::ptrdiff_t(0));
@@ -57,9 +60,11 @@ void parallelFor(std::ptrdiff_t count, Piece &&piece)
     }
     std::atomic<std::ptrdiff_t> lowestFailure{count};
     std::exception_ptr failure;
-    // Pieces are handed out one at a time, so a busy core holds up only the
-    // piece it works on.
-#pragma omp parallel for schedule(dynamic, 1) num_threads(parallel::threadCount())
+    // No more threads than pieces: each thread costs its stack. Pieces are
+    // handed out one at a time, so a busy core holds up only the piece it
+    // works on.
+    const int threads = int(std::min<std::ptrdiff_t>(parallel::threadCount(), count));
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
     for (std::ptrdiff_t i = 0; i < count; ++i) {
         if (i > lowestFailure.load(std::memory_order_relaxed))
             continue;

@@ -1,6 +1,6 @@
 #include "curvefile.h"
 
-#include "numberformat.h"
+#include "numberlines.h"
 #include "textfile.h"
 
 namespace plotwright {
@@ -10,9 +10,10 @@ bool saveCurve(const QString &path, const QString &formula, const std::vector<do
     textfile::Writer writer;
     writer.reserve(qsizetype(y.size()) * 20 + formula.size() + 2);
     writer.addLine(formula);
-    char number[numberformat::kMaxFormattedLength];
-    for (const double value : y)
-        writer.addLine(std::string_view(number, size_t(numberformat::formatTo(number, value))));
+    numberformat::writeNumberLines(y, [&](std::string_view lines) {
+        writer.addAsciiLines(lines);
+        return true;
+    });
     return writer.commit(path, error);
 }
 

@@ -1,13 +1,14 @@
 #include "batchexport.h"
 
 #include "numberformat.h"
+#include "numberlines.h"
+#include "parallelfor.h"
 #include "smoothedcolumn.h"
 #include "tableloader.h"
 #include "textfile.h"
 
 #include <QCommandLineParser>
 #ifdef _OPENMP
-#include <omp.h>
 #endif
 #include <cmath>
 #include <cstdio>
@@ -72,57 +73,20 @@ std::optional<size_t> findColumn(const Table &table, const QString &column)
     return std::nullopt;
 }
 
-// The values' lines, formatted a block at a time on every core and written as
-// they are done, so that the text is never held whole (5·10^7 lines of a
-// spline would take 900 MB). The blocks are fixed, not one per thread: the
-// file is the same bytes for any number of threads.
+// The values' lines, formatted a block at a time on every core and written
+// as they are done, so that the text is never held whole (5·10^7 lines of a
+// spline would take 900 MB); the file is the same bytes for any number of
+// threads.
 bool writeColumn(const QString &path, std::string_view name, std::span<const double> values,
                  QString *error)
 {
-    constexpr size_t kBlockValues = size_t(1) << 15;
-    constexpr size_t kBlocksAtOnce = 64;
-    // A value in the general format with its line break needs at most this.
-    constexpr size_t kBytesPerLine = size_t(numberformat::kMaxFormattedLength) + 2;
-
     textfile::StreamWriter writer(path);
     if (!writer.open(name, error))
         return false;
-    // Each block's text is reserved whole beforehand, so that no allocation
-    // (which could throw) happens inside the parallel loop.
-    std::vector<std::string> blocks(kBlocksAtOnce);
-    for (std::string &block : blocks)
-        block.reserve(kBlockValues * kBytesPerLine);
-    // No file holds NAN or INF: a curve with one is not written (the
-    // unfinished file is dropped), whichever smoothing made it.
-    std::vector<char> notFinite(kBlocksAtOnce);
-    for (size_t first = 0; first < values.size(); first += kBlockValues * kBlocksAtOnce) {
-        const size_t count = std::min(values.size() - first, kBlockValues * kBlocksAtOnce);
-        const std::ptrdiff_t blockCount = std::ptrdiff_t((count + kBlockValues - 1) / kBlockValues);
-#pragma omp parallel for schedule(static)
-        for (std::ptrdiff_t b = 0; b < blockCount; ++b) {
-            std::string &text = blocks[size_t(b)];
-            text.clear();
-            const size_t begin = first + size_t(b) * kBlockValues;
-            const size_t end = std::min(begin + kBlockValues, first + count);
-            char line[kBytesPerLine];
-            bool finite = true;
-            for (size_t i = begin; i < end; ++i) {
-                finite = finite && std::isfinite(values[i]);
-                const int length = numberformat::formatTo(line, values[i]);
-                line[length] = '\r';
-                line[length + 1] = '\n';
-                text.append(line, size_t(length) + 2);
-            }
-            notFinite[size_t(b)] = !finite;
-        }
-        for (std::ptrdiff_t b = 0; b < blockCount; ++b) {
-            if (notFinite[size_t(b)])
-                return fail(error, QStringLiteral("Floating point overflow"));
-            if (!writer.write(blocks[size_t(b)], error))
-                return false;
-        }
-    }
-    return writer.commit(error);
+    const bool written = numberformat::writeNumberLines(values, [&](std::string_view lines) {
+        return writer.write(lines, error);
+    });
+    return written && writer.commit(error);
 }
 
 } // namespace
@@ -267,7 +231,7 @@ bool exportColumn(const BatchExportRequest &request, QString *error)
 {
 #ifdef _OPENMP
     if (request.threads > 0)
-        omp_set_num_threads(request.threads);
+        parallel::setThreadCount(request.threads);
 #endif
     QString loadError;
     const std::optional<Table> table = loadTable(request.inputPath, kindOfExtension(request.inputPath),

@@ -26,7 +26,7 @@ struct BatchExportRequest
     Smoothing smoothing = Smoothing::Lsm;
     SmoothingParameters parameters; // the degree (1 ... 10), window and order, lambda
     bool derivative = false; // never with Smoothing::No
-    int threads = 0;         // threads that format the values; 0: every core
+    int threads = 0;         // threads that read, smooth and format (parallel::setThreadCount); 0: every core
 };
 
 // Exit codes of runBatchExport.

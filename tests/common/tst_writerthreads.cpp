@@ -1,0 +1,117 @@
+#include "cp1251.h"
+#include "database.h"
+#include "numberformat.h"
+#include "numberlines.h"
+#include "testfiles.h"
+#include "threadcounts.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+// The writers format their lines in pieces on every core: the file is the
+// same bytes for any number of threads, and the same as writing the lines
+// one after another gives.
+
+namespace {
+
+// Three columns of 150,000 rows (several pieces each, the last one short),
+// with what the writer must keep or change: empty cells, a cell of blanks,
+// line breaks inside a cell, a name in Cyrillic.
+Table mixedTable()
+{
+    QRandomGenerator random(5);
+    Table table;
+    const char *const names[] = {"Time, s", " ", "Ток, мА"};
+    for (size_t c = 0; c < 3; ++c) {
+        table.setCell(c, 0, std::string_view(names[c]));
+        for (size_t r = 1; r < 150000 - 7 * c; ++r) {
+            const quint32 kind = random.bounded(1000);
+            if (kind == 0)
+                continue; // an empty cell: no line
+            if (kind == 1)
+                table.setCell(c, r, std::string_view("two\r\nlines\n"));
+            else if (kind == 2)
+                table.setCell(c, r, std::string_view("  "));
+            else
+                table.setCell(c, r, numberformat::format(random.generateDouble() * 100 - 50));
+        }
+    }
+    return table;
+}
+
+// The data base lines written one cell at a time.
+QByteArray oneLineAtATime(const Table &table)
+{
+    QByteArray utf8 = QByteArray::number(qulonglong(table.columnCount())) + "\r\n"
+                    + QByteArray::number(qulonglong(table.rowCount())) + "\r\n";
+    for (size_t c = 0; c < table.storedColumns(); ++c) {
+        for (size_t r = 0; r < table.storedRows(c); ++r) {
+            QByteArray cell(table.cellUtf8(c, r).data(), qsizetype(table.cellUtf8(c, r).size()));
+            if (cell.isEmpty())
+                continue;
+            cell.replace('\r', ' ').replace('\n', ' ');
+            utf8 += cell + "\r\n";
+        }
+    }
+    return utf8;
+}
+
+} // namespace
+
+class WriterThreadsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void dataBaseIsTheSameForAnyThreadCount();
+    void numberLinesAreTheSameForAnyThreadCount();
+
+private:
+    FixtureFolder m_folder;
+};
+
+void WriterThreadsTest::dataBaseIsTheSameForAnyThreadCount()
+{
+    const Table table = mixedTable();
+    // The Cyrillic name makes the whole file Windows-1251.
+    const QByteArray expected = cp1251::encode(QString::fromUtf8(oneLineAtATime(table)));
+    for (const int threads : kThreadCounts) {
+        const QString path = m_folder.filePath(QStringLiteral("%1 threads.tsdb").arg(threads));
+        QString error;
+        QVERIFY2(withThreads(threads, [&] { return SaveDataBase(table, path, &error); }), qPrintable(error));
+        QVERIFY2(readTestFile(path) == expected, qPrintable(QStringLiteral("%1 threads").arg(threads)));
+    }
+}
+
+void WriterThreadsTest::numberLinesAreTheSameForAnyThreadCount()
+{
+    // More values than one round of blocks (64 x 32,768), the last block short.
+    std::vector<double> values(2200001);
+    QRandomGenerator random(8);
+    for (double &value : values)
+        value = (random.generateDouble() - 0.5) * std::pow(10.0, random.bounded(40) - 20);
+    std::string expected;
+    char text[numberformat::kMaxFormattedLength];
+    for (const double value : values)
+        expected.append(text, size_t(numberformat::formatTo(text, value))).append("\r\n");
+
+    for (const int threads : kThreadCounts) {
+        std::string written;
+        size_t writes = 0;
+        QVERIFY(withThreads(threads, [&] {
+            return numberformat::writeNumberLines(values, [&](std::string_view lines) {
+                written.append(lines);
+                ++writes;
+                return true;
+            });
+        }));
+        QVERIFY2(written == expected, qPrintable(QStringLiteral("%1 threads").arg(threads)));
+        QCOMPARE(writes, size_t(68)); // a block at a time: the same pieces for every count
+    }
+    // A refused block stops the writing.
+    size_t writes = 0;
+    QVERIFY(!numberformat::writeNumberLines(values, [&](std::string_view) { return ++writes < 3; }));
+    QCOMPARE(writes, size_t(3));
+}
+
+QTEST_GUILESS_MAIN(WriterThreadsTest)
+#include "tst_writerthreads.moc"
