@@ -1,5 +1,8 @@
-// Evaluating one formula at 1,000,000 x: the compiled form against the text
-// reducer it reproduces, measured in the same run. Prints the ratio at the end.
+// Evaluating one formula at 1,000,000 x: the compiled form on one thread and
+// on every core (blocks of x on each), against the text reducer it
+// reproduces, measured in the same run. Prints the one-thread ratio at the
+// end. ns/x: wall-clock nanoseconds per x.
+#include "benchthreads.h"
 #include "compiledformula.h"
 #include "formula.h"
 
@@ -22,17 +25,20 @@ void recordTime(benchmark::State &state, int points)
 
 void compiledFormula(benchmark::State &state)
 {
+    const BenchThreads threads(state, int(state.range(0)));
     QString error;
     mymath::CompiledFormula formula = *mymath::CompiledFormula::compile(kFormula, &error);
     std::vector<double> xs(kPoints);
     std::vector<double> ys(kPoints);
+    for (int i = 0; i < kPoints; ++i)
+        xs[size_t(i)] = xAt(i);
     for (auto _ : state) {
-        for (int i = 0; i < kPoints; ++i)
-            xs[size_t(i)] = xAt(i);
         benchmark::DoNotOptimize(formula.evaluateAll(xs.data(), xs.size(), ys.data(), &error));
         benchmark::DoNotOptimize(ys.data());
     }
     recordTime(state, kPoints);
+    state.counters["ns/x"] = benchmark::Counter(double(kPoints) / 1e9, benchmark::Counter::kIsIterationInvariantRate
+                                                                           | benchmark::Counter::kInvert);
 }
 
 // The reducer is far slower: a tenth of the points, every tenth x.
@@ -56,6 +62,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
             const bool compiled = run.benchmark_name().find("compiled") != std::string::npos;
+            if (compiled && run.benchmark_name().find("threads:1/") == std::string::npos)
+                continue;
             const double secondsPerIteration = run.GetAdjustedRealTime() / 1e3;   // reported in ms
             g_secondsPerPoint[compiled ? 0 : 1] = secondsPerIteration / (compiled ? kPoints : kPoints / 10);
         }
@@ -64,7 +72,7 @@ public:
 
 } // namespace
 
-BENCHMARK(compiledFormula)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(compiledFormula)->Apply(oneThreadAndEveryCore)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(textReducer)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)

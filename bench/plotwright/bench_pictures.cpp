@@ -1,6 +1,7 @@
 // Digitizing a 10000 x 10000 picture with a curve across it (picture already
 // in memory, and its load from a bitmap file apart), and the drawing export of
 // a full-HD area. Rates are in megapixels per second.
+#include "benchthreads.h"
 #include "picturetrace.h"
 
 #include <QCoreApplication>
@@ -35,8 +36,10 @@ void megapixels(benchmark::State &state, const QImage &image)
                                                     benchmark::Counter::kIsRate);
 }
 
+// On one thread and on every core (strips of columns on each).
 void traceLargePicture(benchmark::State &state)
 {
+    const BenchThreads threads(state, int(state.range(0)));
     const QImage image = chart(10000, 10000);
     for (auto _ : state)
         benchmark::DoNotOptimize(plotwright::traceColumns(image, kCurve));
@@ -70,7 +73,7 @@ void drawingExportFullHd(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(traceLargePicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(traceLargePicture)->Apply(oneThreadAndEveryCore)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(loadLargeBitmap)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(drawingExportFullHd)->Unit(benchmark::kMillisecond);
 

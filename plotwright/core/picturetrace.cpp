@@ -1,5 +1,6 @@
 #include "picturetrace.h"
 
+#include "parallelfor.h"
 #include "textfile.h"
 
 #include <QFile>
@@ -113,18 +114,27 @@ std::vector<int> traceColumns(const QImage &picture, QRgb color)
     const int width = image.width();
     const int height = image.height();
     const quint32 wanted = color & 0xFFFFFFu;
-    // Rows top-down, each once; a column's first match is its topmost one.
+    // Strips of columns on every core, each scanning its rows top-down until
+    // every column of it has its match: a column's first match is its
+    // topmost one, whichever thread finds it, and a strip whose curve runs
+    // high stops early.
+    constexpr int kStripColumns = 256;
     std::vector<int> topmost(size_t(width), -1);
-    int remaining = width;
-    for (int y = 0; y < height && remaining > 0; ++y) {
-        const auto *row = reinterpret_cast<const quint32 *>(image.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
-            if ((row[x] & 0xFFFFFFu) == wanted && topmost[size_t(x)] < 0) {
-                topmost[size_t(x)] = y;
-                --remaining;
+    parallelFor((width + kStripColumns - 1) / kStripColumns, [&](std::ptrdiff_t strip) {
+        const int first = int(strip) * kStripColumns;
+        const int end = std::min(width, first + kStripColumns);
+        int *const found = topmost.data() + first;
+        int remaining = end - first;
+        for (int y = 0; y < height && remaining > 0; ++y) {
+            const auto *row = reinterpret_cast<const quint32 *>(image.constScanLine(y)) + first;
+            for (int x = 0; x < end - first; ++x) {
+                if ((row[x] & 0xFFFFFFu) == wanted && found[x] < 0) [[unlikely]] {
+                    found[x] = y;
+                    --remaining;
+                }
             }
         }
-    }
+    });
     std::vector<int> heights;
     heights.reserve(size_t(width));
     for (const int y : topmost) {

@@ -3,9 +3,11 @@
 #include "arithmetic.h"
 #include "numberformat.h"
 #include "numbertext.h"
+#include "parallelfor.h"
 #include "preparation.h"
 #include "textreducer.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace mymath {
@@ -383,7 +385,6 @@ std::optional<CompiledFormula> CompiledFormula::compile(const QString &formula, 
             compiled.m_lanesUsable = false;
     }
     if (compiled.m_lanesUsable) {
-        compiled.m_laneResults.resize(compiled.m_instructions.size() * kLanes);
         for (const double constant : compiled.m_constants)
             compiled.m_laneConstants.insert(compiled.m_laneConstants.end(), kLanes, constant);
     }
@@ -498,8 +499,12 @@ FormulaValue CompiledFormula::fetchFinal(Context &context) const
 
 FormulaValue CompiledFormula::evaluate(double x)
 {
-    Context context{x, x == 0.0 ? 0.0 : roundTo15Digits(x).value, std::string(), m_results.data()};
-    double *results = m_results.data();
+    return evaluateWith(x, m_results.data());
+}
+
+FormulaValue CompiledFormula::evaluateWith(double x, double *results) const
+{
+    Context context{x, x == 0.0 ? 0.0 : roundTo15Digits(x).value, std::string(), results};
     const bool xIsFinite = std::isfinite(context.roundedX);
     // The shapes of nearly every operand, without a call.
     auto fetch = [&](const Operand &operand, double &value, QString &error) {
@@ -541,7 +546,7 @@ FormulaValue CompiledFormula::evaluate(double x)
 }
 
 
-bool CompiledFormula::evaluateLanes(const double *xs, double *values)
+bool CompiledFormula::evaluateLanes(const double *xs, double *values, double *laneResults) const
 {
     double roundedX[kLanes];
     double negatedX[kLanes];
@@ -551,7 +556,7 @@ bool CompiledFormula::evaluateLanes(const double *xs, double *values)
             return false;
         negatedX[lane] = -roundedX[lane];
     }
-    double *results = m_laneResults.data();
+    double *results = laneResults;
     auto lanesOf = [&](const Operand &operand) -> const double * {
         switch (operand.kind) {
         case OperandKind::Result: return results + operand.index * kLanes;
@@ -595,12 +600,14 @@ bool CompiledFormula::evaluateLanes(const double *xs, double *values)
     return true;
 }
 
-size_t CompiledFormula::evaluateAll(const double *xs, size_t count, double *values, QString *error)
+size_t CompiledFormula::evaluateBlock(const double *xs, size_t count, double *values, QString *error) const
 {
+    std::vector<double> results(m_instructions.size());
+    std::vector<double> laneResults(m_lanesUsable ? m_instructions.size() * kLanes : 0);
     size_t done = 0;
     auto evaluateOneByOne = [&](size_t end) {
         for (; done < end; ++done) {
-            const FormulaValue value = evaluate(xs[done]);
+            const FormulaValue value = evaluateWith(xs[done], results.data());
             if (!value.ok()) {
                 if (error)
                     *error = value.error;
@@ -614,7 +621,7 @@ size_t CompiledFormula::evaluateAll(const double *xs, size_t count, double *valu
         // A group with any failure is evaluated again one x at a time, which
         // finds the first failing x and its error in order.
         while (done + kLanes <= count) {
-            if (evaluateLanes(xs + done, values + done))
+            if (evaluateLanes(xs + done, values + done, laneResults.data()))
                 done += kLanes;
             else if (!evaluateOneByOne(done + kLanes))
                 return done;
@@ -622,6 +629,40 @@ size_t CompiledFormula::evaluateAll(const double *xs, size_t count, double *valu
     }
     if (!evaluateOneByOne(count))
         return done;
+    return count;
+}
+
+size_t CompiledFormula::evaluateAll(const double *xs, size_t count, double *values, QString *error)
+{
+    // Each x is its own: blocks of x go to every core, each block with
+    // partial results of its own. A block finds its first failing x as one
+    // x at a time would, and the lowest such x is the answer; blocks that
+    // start after a failure found already are not evaluated.
+    constexpr size_t kBlockX = 4096; // a multiple of kLanes
+    const size_t blocks = (count + kBlockX - 1) / kBlockX;
+    std::vector<size_t> failedAt(blocks, count);
+    std::vector<QString> errors(blocks);
+    std::atomic<size_t> firstFailure{count};
+    parallelFor(std::ptrdiff_t(blocks), [&](std::ptrdiff_t b) {
+        const size_t begin = size_t(b) * kBlockX;
+        if (begin > firstFailure.load(std::memory_order_relaxed))
+            return;
+        const size_t length = std::min(kBlockX, count - begin);
+        const size_t stop = evaluateBlock(xs + begin, length, values + begin, &errors[size_t(b)]);
+        if (stop == length)
+            return;
+        failedAt[size_t(b)] = begin + stop;
+        size_t earlier = firstFailure.load(std::memory_order_relaxed);
+        while (begin + stop < earlier && !firstFailure.compare_exchange_weak(earlier, begin + stop)) {
+        }
+    });
+    for (size_t b = 0; b < blocks; ++b) {
+        if (failedAt[b] < count) {
+            if (error)
+                *error = errors[b];
+            return failedAt[b];
+        }
+    }
     return count;
 }
 

@@ -17,7 +17,8 @@ namespace mymath {
 // of evaluateByTextReduction at every x.
 //
 // Evaluation keeps no stack and takes time in proportion to the operations.
-// Not for use from two threads at once (it keeps its partial results).
+// evaluate() is not for use from two threads at once (it keeps its partial
+// results in the formula); evaluateAll() runs on every core by itself.
 class CompiledFormula
 {
 public:
@@ -27,9 +28,11 @@ public:
 
     FormulaValue evaluate(double x);
 
-    // Evaluates at count x, writing values, and stops at the first x that
-    // fails: returns its index (count when none failed) and sets error. The
-    // same values and errors as evaluate(), several x at a time.
+    // Evaluates at count x, writing values, and finds the first x that
+    // fails: returns its index (count when none failed) and sets error; the
+    // values before it are written, those after it may be. The same values
+    // and errors as evaluate(), several x at a time, in fixed blocks of x on
+    // every core (parallelfor.h): the same for any number of threads.
     size_t evaluateAll(const double *xs, size_t count, double *values, QString *error);
 
     // Operations applied per evaluation.
@@ -70,7 +73,13 @@ private:
     struct Context;
 
     static constexpr size_t kLanes = 8;
-    bool evaluateLanes(const double *xs, double *values);
+    // evaluate() with its partial results in results (one per instruction).
+    FormulaValue evaluateWith(double x, double *results) const;
+    // kLanes x at once, their partial results in laneResults (kLanes per
+    // instruction); false when any of them fails.
+    bool evaluateLanes(const double *xs, double *values, double *laneResults) const;
+    // evaluateAll() for one block of x.
+    size_t evaluateBlock(const double *xs, size_t count, double *values, QString *error) const;
     bool fetchOperand(const Operand &operand, Context &context, double &value, QString &error) const;
     FormulaValue fetchFinal(Context &context) const;
     std::string textOf(const PieceList &pieces, Context &context) const;
@@ -80,11 +89,10 @@ private:
     std::vector<QString> m_failures;
     std::vector<PieceList> m_texts;
     Operand m_final{OperandKind::Failure, 0};   // read as the caller reads the result
-    std::vector<double> m_results;
+    std::vector<double> m_results;   // evaluate()'s partial results
     // Every operand is a constant, x, -x or a partial result: several x can
     // be evaluated side by side, each operation for all of them in turn.
     bool m_lanesUsable = false;
-    std::vector<double> m_laneResults;   // kLanes per instruction
     std::vector<double> m_laneConstants;   // each constant kLanes times
 };
 
