@@ -71,7 +71,11 @@ void ParallelForTest::processCountHoldsOnOtherThreads()
     std::thread worker([&] {
         std::atomic<int> most{0};
         parallelFor(64, [&](std::ptrdiff_t) {
+#ifdef _OPENMP
             const int team = omp_get_num_threads();
+#else
+            const int team = 1; // the checked builds run the loop on the calling thread
+#endif
             int previous = most.load();
             while (team > previous && !most.compare_exchange_weak(previous, team)) {
             }
@@ -80,7 +84,11 @@ void ParallelForTest::processCountHoldsOnOtherThreads()
     });
     worker.join();
     parallel::setThreadCount(0);
+#ifdef _OPENMP
     QCOMPARE(seen, 3);
+#else
+    QCOMPARE(seen, 1);
+#endif
 }
 
 QTEST_GUILESS_MAIN(ParallelForTest)
