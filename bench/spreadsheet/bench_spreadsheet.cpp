@@ -1,10 +1,15 @@
 // Reading a 10-column x 100,000-row .xlsx into the grid and writing it back.
 //
-// Aims: at least 1,000,000 cells per second each way on one core, and at
-// least 5 times the speed of openpyxl (Debian's python3-openpyxl, default
-// modes) on the same file, when /usr/bin/python3 has it. After the Google
-// Benchmark runs, one timed run of each side is printed with the ratio.
+// Aims: at least 1,000,000 cells per second each way on one core and
+// 5,000,000 on every core (threads:1 and threads:N; the sheet is parsed and
+// written in pieces, deflated in blocks, on each), and at least 5 times the
+// speed of openpyxl (Debian's python3-openpyxl, default modes) on the same
+// file, when /usr/bin/python3 has it. After the Google Benchmark runs, one
+// timed run of each side (on every core) is printed with the ratio.
+// peak_RSS_MB: the process's peak while it works, the table written included.
 
+#include "benchthreads.h"
+#include "peakmemory.h"
 #include "spreadsheet.h"
 
 #include <QCoreApplication>
@@ -46,6 +51,8 @@ Inputs *inputs = nullptr;
 
 void readWorkbook(benchmark::State &state)
 {
+    const BenchThreads threads(state, int(state.range(0)));
+    resetPeakMemory();
     QString error;
     for (auto _ : state) {
         std::optional<Table> grid = ExcelToGrid(inputs->workbook, &error);
@@ -54,10 +61,13 @@ void readWorkbook(benchmark::State &state)
         benchmark::DoNotOptimize(grid);
     }
     state.counters["cells_per_s"] = benchmark::Counter(kCells, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["peak_RSS_MB"] = peakMegabytes();
 }
 
 void writeWorkbook(benchmark::State &state)
 {
+    const BenchThreads threads(state, int(state.range(0)));
+    resetPeakMemory();
     QString error;
     const QString target = inputs->dir.filePath(QStringLiteral("written.xlsx"));
     for (auto _ : state) {
@@ -67,10 +77,11 @@ void writeWorkbook(benchmark::State &state)
         benchmark::DoNotOptimize(written);
     }
     state.counters["cells_per_s"] = benchmark::Counter(kCells, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["peak_RSS_MB"] = peakMegabytes();
 }
 
-BENCHMARK(readWorkbook)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(writeWorkbook)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(readWorkbook)->Apply(oneThreadAndEveryCore)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(writeWorkbook)->Apply(oneThreadAndEveryCore)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 template<typename Work>
 double secondsOf(Work work)

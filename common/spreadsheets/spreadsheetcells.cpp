@@ -1,6 +1,7 @@
 #include "spreadsheetcells.h"
 
 #include "numberformat.h"
+#include "parallelfor.h"
 
 #include <QDate>
 #include <algorithm>
@@ -94,6 +95,76 @@ void SheetCells::setOriginDate(int year, int month, int day)
     const QDate origin(year, month, day);
     if (origin.isValid())
         m_originJulianDay = origin.toJulianDay();
+}
+
+SheetCells SheetCells::emptyLike() const
+{
+    SheetCells cells(m_limits);
+    cells.m_originJulianDay = m_originJulianDay;
+    return cells;
+}
+
+std::optional<SheetCells> SheetCells::joined(std::vector<SheetCells> &&parts)
+{
+    std::vector<SheetCells> taken = std::move(parts);
+    if (taken.empty())
+        return std::nullopt;
+    SheetCells whole = taken.front().emptyLike();
+    size_t columns = 0;
+    for (const SheetCells &part : taken) {
+        columns = std::max(columns, part.m_columns.size());
+        whole.m_cellCount += part.m_cellCount;
+        whole.m_textBytes += part.m_textBytes;
+        whole.m_rowCount = std::max(whole.m_rowCount, part.m_rowCount);
+    }
+    // Where each part's cells go in each column: its column's bytes and
+    // cells before it.
+    struct Place
+    {
+        size_t bytes = 0;
+        size_t cells = 0;
+    };
+    std::vector<Place> places(taken.size() * columns);
+    std::vector<Place> sizes(columns);
+    whole.m_columns.resize(columns);
+    for (size_t c = 0; c < columns; ++c) {
+        Column &column = whole.m_columns[c];
+        for (size_t p = 0; p < taken.size(); ++p) {
+            if (c >= taken[p].m_columns.size() || taken[p].m_columns[c].rows.empty())
+                continue;
+            const Column &part = taken[p].m_columns[c];
+            places[p * columns + c] = sizes[c];
+            // Still rising when the part rises and starts above every row before.
+            column.ascending = column.ascending && part.ascending
+                            && (sizes[c].cells == 0 || part.rows.front() + 1 > column.rowSlots);
+            column.rowSlots = std::max(column.rowSlots, part.rowSlots);
+            sizes[c].bytes += part.bytes.size();
+            sizes[c].cells += part.rows.size();
+        }
+        whole.m_gridRowSlots += column.rowSlots;
+    }
+    if (whole.m_cellCount > whole.m_limits.cells || whole.m_textBytes > whole.m_limits.textBytes
+        || whole.m_gridRowSlots > whole.m_limits.gridRowSlots)
+        return std::nullopt;
+    for (size_t c = 0; c < columns; ++c) {
+        whole.m_columns[c].bytes.resize(sizes[c].bytes);
+        whole.m_columns[c].rows.resize(sizes[c].cells);
+        whole.m_columns[c].ends.resize(sizes[c].cells);
+    }
+    parallelFor(std::ptrdiff_t(taken.size() * columns), [&](std::ptrdiff_t i) {
+        const size_t p = size_t(i) / columns;
+        const size_t c = size_t(i) % columns;
+        if (c >= taken[p].m_columns.size())
+            return;
+        const Column &part = taken[p].m_columns[c];
+        Column &column = whole.m_columns[c];
+        const Place place = places[size_t(i)];
+        std::copy(part.bytes.begin(), part.bytes.end(), column.bytes.begin() + std::ptrdiff_t(place.bytes));
+        std::copy(part.rows.begin(), part.rows.end(), column.rows.begin() + std::ptrdiff_t(place.cells));
+        for (size_t k = 0; k < part.ends.size(); ++k)
+            column.ends[place.cells + k] = uint32_t(place.bytes + part.ends[k]);
+    });
+    return whole;
 }
 
 Table SheetCells::toGrid()

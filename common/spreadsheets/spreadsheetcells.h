@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -58,6 +59,16 @@ public:
     void setOriginDate(int year, int month, int day);
 
     const QString &limitMessage() const { return m_limitMessage; }
+
+    // An empty collection with these limits and this origin date, for the
+    // cells of a part of the same sheet.
+    SheetCells emptyLike() const;
+    // The cells of parts of one sheet, each part's after the one's before,
+    // as adding each of them in its order would give; the columns are copied
+    // on every core. nullopt when together they go beyond a limit (adding
+    // them one by one then says where). The parts are emptyLike() one
+    // collection; parts is left empty.
+    static std::optional<SheetCells> joined(std::vector<SheetCells> &&parts);
 
     // The grid of the used range A1 to the last row and column that hold a
     // cell: C columns and R + 2 rows (the two last rows empty); an empty sheet

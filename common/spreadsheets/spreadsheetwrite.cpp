@@ -2,11 +2,13 @@
 
 #include "atomicfile.h"
 #include "numberformat.h"
+#include "parallelfor.h"
 #include "spreadsheetcells.h"
 #include "spreadsheetzipwriter.h"
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -19,8 +21,6 @@ namespace {
 
 // The longest text a worksheet cell holds, in characters.
 constexpr size_t kMaxCellCharacters = 32767;
-// Sheet XML is handed to the compressor in pieces of about this size.
-constexpr size_t kFlushBytes = size_t(1) << 18;
 
 constexpr std::string_view kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
 constexpr std::string_view kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
@@ -178,6 +178,81 @@ private:
     size_t m_uses = 0;
 };
 
+// A block of rows formatted on its own: the string indices of its text
+// cells are left out, to be filled in where texts say, in order.
+struct RowBlock
+{
+    struct Text
+    {
+        size_t offset;         // where the cell's index goes in xml
+        std::string_view cell; // the table's own text
+    };
+    struct Cell
+    {
+        uint32_t row;
+        uint32_t column;
+    };
+    std::string xml;
+    std::vector<Text> texts;
+    std::optional<Cell> tooLong; // the first cell too long for a worksheet; then xml stops there
+};
+
+// Cells of a block of rows: about this many, however many columns there are.
+constexpr size_t kCellsPerBlock = 16384;
+constexpr size_t kBlocksAtOnce = 64;
+
+// The XML of rows first ... end-1 of the filled columns (those that end
+// above a row are not visited there).
+void formatRows(const Table &table, const std::vector<FilledColumn> &filled, uint32_t first, uint32_t end,
+                RowBlock &block)
+{
+    block.xml.clear();
+    block.texts.clear();
+    block.tooLong.reset();
+    std::vector<const FilledColumn *> active;
+    for (const FilledColumn &column : filled) {
+        if (column.lastRow >= first)
+            active.push_back(&column);
+    }
+    std::string &xml = block.xml;
+    char number[32];
+    for (uint32_t row = first; row < end && !active.empty(); ++row) {
+        const std::string rowNumber = std::to_string(uint64_t(row) + 1);
+        bool rowOpen = false;
+        for (const FilledColumn *column : active) {
+            const std::string_view cell = table.cellUtf8(column->column, row);
+            if (cell.empty())
+                continue;
+            if (!rowOpen) {
+                xml += "<row r=\"" + rowNumber + "\">";
+                rowOpen = true;
+            }
+            xml += "<c r=\"";
+            xml += column->letters;
+            xml += rowNumber;
+            const std::optional<double> value = numberformat::parse(cell);
+            if (value && std::isfinite(*value)) {
+                // The shortest text that reads back as the same double.
+                const auto written = std::to_chars(number, number + sizeof number, *value);
+                xml += "\"><v>";
+                xml.append(number, size_t(written.ptr - number));
+            } else {
+                if (characterCount(cell) > kMaxCellCharacters) {
+                    block.tooLong = RowBlock::Cell{row, column->column};
+                    return;
+                }
+                xml += "\" t=\"s\"><v>";
+                block.texts.push_back({xml.size(), cell});
+            }
+            xml += "</v></c>";
+        }
+        if (rowOpen)
+            xml += "</row>";
+        // Columns that end above the next row are not visited again.
+        std::erase_if(active, [row](const FilledColumn *column) { return column->lastRow <= row; });
+    }
+}
+
 bool writeWholePart(ZipWriter &zip, std::string_view name, std::string_view body)
 {
     return zip.beginPart(name) && zip.write(kXmlDeclaration) && zip.write(body) && zip.endPart();
@@ -193,17 +268,17 @@ bool GridToExcel(const Table &table, const QString &path, QString *error)
         return false;
     };
 
-    std::vector<FilledColumn> active = filledColumns(table);
+    const std::vector<FilledColumn> filled = filledColumns(table);
     uint32_t lastRow = 0;
     uint32_t lastColumn = 0;
-    for (const FilledColumn &column : active) {
+    for (const FilledColumn &column : filled) {
         if (column.column >= SheetCells::kMaxColumns)
             return fail(QStringLiteral("Column %1 holds values, but a worksheet has %2 columns.")
                             .arg(column.column + 1).arg(SheetCells::kMaxColumns));
         lastRow = std::max(lastRow, column.lastRow);
         lastColumn = column.column;
     }
-    if (!active.empty() && lastRow >= SheetCells::kMaxRows)
+    if (!filled.empty() && lastRow >= SheetCells::kMaxRows)
         return fail(QStringLiteral("Row %1 holds values, but a worksheet has %2 rows.")
                         .arg(uint64_t(lastRow) + 1).arg(SheetCells::kMaxRows));
 
@@ -216,54 +291,46 @@ bool GridToExcel(const Table &table, const QString &path, QString *error)
     xml += "<worksheet xmlns=\"";
     xml += kMainNs;
     xml += "\"><dimension ref=\"A1";
-    if (!active.empty() && (lastRow > 0 || lastColumn > 0))
+    if (!filled.empty() && (lastRow > 0 || lastColumn > 0))
         xml += ':' + columnLetters(lastColumn) + std::to_string(uint64_t(lastRow) + 1);
     xml += "\"/><sheetData>";
     if (!zip.beginPart("xl/worksheets/sheet1.xml"))
         return fail(zip.error());
 
+    if (!zip.write(xml))
+        return fail(zip.error());
+
+    // The rows go out in blocks formatted on every core, a batch at a time,
+    // and are written in order; the string table's indices, which follow
+    // the order of use, are filled in as each block is written.
     SharedStrings strings;
-    char number[32];
-    for (uint32_t row = 0; !active.empty() && row <= lastRow; ++row) {
-        const std::string rowNumber = std::to_string(uint64_t(row) + 1);
-        bool rowOpen = false;
-        for (const FilledColumn &column : active) {
-            const std::string_view cell = table.cellUtf8(column.column, row);
-            if (cell.empty())
-                continue;
-            if (!rowOpen) {
-                xml += "<row r=\"" + rowNumber + "\">";
-                rowOpen = true;
+    const uint32_t rows = filled.empty() ? 0 : lastRow + 1;
+    const uint32_t rowsPerBlock = uint32_t(std::max<size_t>(1, kCellsPerBlock / std::max<size_t>(1, filled.size())));
+    const size_t blockCount = (size_t(rows) + rowsPerBlock - 1) / rowsPerBlock;
+    std::vector<RowBlock> blocks(std::min(blockCount, kBlocksAtOnce));
+    for (size_t firstBlock = 0; firstBlock < blockCount; firstBlock += kBlocksAtOnce) {
+        const size_t count = std::min(kBlocksAtOnce, blockCount - firstBlock);
+        parallelFor(std::ptrdiff_t(count), [&](std::ptrdiff_t b) {
+            const uint32_t first = uint32_t((firstBlock + size_t(b)) * rowsPerBlock);
+            formatRows(table, filled, first, std::min(rows, first + rowsPerBlock), blocks[size_t(b)]);
+        });
+        for (size_t b = 0; b < count; ++b) {
+            const RowBlock &block = blocks[b];
+            if (block.tooLong)
+                return fail(QStringLiteral("Cell %1 holds more than the %2 characters a worksheet cell holds.")
+                                .arg(cellName(block.tooLong->row, block.tooLong->column)).arg(kMaxCellCharacters));
+            size_t written = 0;
+            for (const RowBlock::Text &text : block.texts) {
+                const std::string index = std::to_string(strings.indexOf(text.cell));
+                if (!zip.write(std::string_view(block.xml).substr(written, text.offset - written)) || !zip.write(index))
+                    return fail(zip.error());
+                written = text.offset;
             }
-            xml += "<c r=\"";
-            xml += column.letters;
-            xml += rowNumber;
-            const std::optional<double> value = numberformat::parse(cell);
-            if (value && std::isfinite(*value)) {
-                // The shortest text that reads back as the same double.
-                const auto written = std::to_chars(number, number + sizeof number, *value);
-                xml += "\"><v>";
-                xml.append(number, size_t(written.ptr - number));
-            } else {
-                if (characterCount(cell) > kMaxCellCharacters)
-                    return fail(QStringLiteral("Cell %1 holds more than the %2 characters a worksheet cell holds.")
-                                    .arg(cellName(row, column.column)).arg(kMaxCellCharacters));
-                xml += "\" t=\"s\"><v>" + std::to_string(strings.indexOf(cell));
-            }
-            xml += "</v></c>";
-        }
-        if (rowOpen)
-            xml += "</row>";
-        if (xml.size() >= kFlushBytes) {
-            if (!zip.write(xml))
+            if (!zip.write(std::string_view(block.xml).substr(written)))
                 return fail(zip.error());
-            xml.clear();
         }
-        // Columns that end above the next row are not visited again.
-        std::erase_if(active, [row](const FilledColumn &column) { return column.lastRow <= row; });
     }
-    xml += "</sheetData></worksheet>";
-    if (!zip.write(xml) || !zip.endPart())
+    if (!zip.write("</sheetData></worksheet>") || !zip.endPart())
         return fail(zip.error());
 
     const std::string stringsXml = strings.xml();
