@@ -1,6 +1,8 @@
 #include "batchconvert.h"
 
 #include "conversion.h"
+#include "parallelfor.h"
+#include "threadsoption.h"
 
 #include <QTextStream>
 #include <optional>
@@ -13,6 +15,7 @@ constexpr int kUsage = 2;
 
 const QString kOption = QStringLiteral("--to");
 const QString kStyleOption = QStringLiteral("--csv-style");
+const QString kThreadsOption = QStringLiteral("--threads");
 
 enum class Target { DataBase, Workbook, Delimited };
 
@@ -20,11 +23,14 @@ struct Request
 {
     Target target;
     delimited::CsvStyle style = delimited::CsvStyle::DecimalComma;
+    int threads = 0; // parallel::setThreadCount; 0: every core
     QString input;
     QString output;
 };
 
-std::optional<Request> parse(const QStringList &arguments)
+// error: what is wrong with the command line, when it can say more than
+// the usage does.
+std::optional<Request> parse(const QStringList &arguments, QString *error)
 {
     if (arguments.size() < 4 || arguments[0] != kOption)
         return std::nullopt;
@@ -47,6 +53,17 @@ std::optional<Request> parse(const QStringList &arguments)
             request.style = delimited::CsvStyle::DecimalPoint;
         else if (style != QLatin1String("comma"))
             return std::nullopt;
+        next += 2;
+    }
+    if (next < arguments.size() && arguments[next] == kThreadsOption) {
+        if (arguments.size() < next + 2)
+            return std::nullopt;
+        const std::optional<int> threads = parseThreadsOption(arguments[next + 1]);
+        if (!threads) {
+            *error = threadsOptionMessage(arguments[next + 1]);
+            return std::nullopt;
+        }
+        request.threads = *threads;
         next += 2;
     }
     if (arguments.size() != next + 2)
@@ -78,15 +95,21 @@ bool isBatchCommandLine(const QStringList &arguments)
 
 int runBatchConvert(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
-    const std::optional<Request> request = parse(arguments);
+    QString usageError;
+    const std::optional<Request> request = parse(arguments, &usageError);
     if (!request) {
-        err << "Usage: TARVELO_converter --to tsdb|xlsx|csv [--csv-style comma|point] INPUT OUTPUT\n"
+        if (!usageError.isEmpty())
+            err << usageError << '\n';
+        err << "Usage: TARVELO_converter --to tsdb|xlsx|csv [--csv-style comma|point] [--threads N] INPUT OUTPUT\n"
                "Converts INPUT (a workbook, a .tsdb data base, a .txt text file or a .csv or .tsv\n"
                "table) into a data base file, a workbook or a CSV file named OUTPUT, and prints the\n"
                "name written. A CSV has ';' and the decimal comma, or with --csv-style point ','\n"
-               "and the decimal point.\n";
+               "and the decimal point. --threads N: the threads it reads and writes on (default:\n"
+               "every core).\n";
         return kUsage;
     }
+    if (request->threads > 0)
+        parallel::setThreadCount(request->threads);
 
     QString error;
     QString info;

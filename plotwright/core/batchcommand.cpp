@@ -2,13 +2,19 @@
 
 #include "curvebuilder.h"
 #include "curvefile.h"
+#include "parallelfor.h"
 #include "picturetrace.h"
+#include "threadsoption.h"
 
 #include <QCommandLineParser>
 
 namespace plotwright {
 
 namespace {
+
+// The exit code of a --threads that is not a whole number from 1, a usage
+// error as in the suite's other batch modes.
+constexpr int kBadThreads = 2;
 
 int fail(QTextStream &errors, const QString &message)
 {
@@ -68,11 +74,20 @@ int runBatchCommand(const QStringList &arguments, QTextStream &errors)
         {"output", "The text file to write.", "FILE"},
         {"digitize", "The picture of a graph to digitize.", "PICTURE"},
         {"color", "The colour of the curve in the picture, as RRGGBB.", "RRGGBB"},
+        {"threads", "The threads to work on (default: every core).", "N"},
     });
     if (!parser.parse(arguments))
         return fail(errors, parser.errorText());
     if (!parser.positionalArguments().isEmpty())
         return fail(errors, QStringLiteral("Unexpected argument \"%1\".").arg(parser.positionalArguments().constFirst()));
+    if (parser.isSet("threads")) {
+        const std::optional<int> threads = parseThreadsOption(parser.value("threads"));
+        if (!threads) {
+            errors << threadsOptionMessage(parser.value("threads")) << Qt::endl;
+            return kBadThreads;
+        }
+        parallel::setThreadCount(*threads);
+    }
     const bool digitize = parser.isSet("digitize");
     if (digitize && parser.isSet("formula"))
         return fail(errors, QStringLiteral("Give either --formula or --digitize."));

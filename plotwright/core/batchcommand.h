@@ -9,6 +9,9 @@
 // order are exchanged.
 //   Plotwright --digitize PICTURE --color RRGGBB --output FILE
 // writes the file that "Digitize" writes for that picture and colour.
+// Either takes --threads N, the threads the formula and the trace run on
+// (a whole number from 1; default: every core); the file is the same for
+// any N.
 namespace plotwright {
 
 // True when the arguments (program name first) ask for a batch run, so that
@@ -16,7 +19,8 @@ namespace plotwright {
 bool isBatchCommand(const QStringList &arguments);
 
 // Runs the batch command. Errors (the window's texts) go to errors; returns 0
-// on success and 1 on any failure.
+// on success, 2 for a --threads that is not a whole number from 1 and 1 on
+// any other failure.
 int runBatchCommand(const QStringList &arguments, QTextStream &errors);
 
 } // namespace plotwright

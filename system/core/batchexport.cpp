@@ -6,6 +6,7 @@
 #include "smoothedcolumn.h"
 #include "tableloader.h"
 #include "textfile.h"
+#include "threadsoption.h"
 
 #include <QCommandLineParser>
 #ifdef _OPENMP
@@ -108,8 +109,7 @@ std::optional<BatchExportRequest> parseBatchExportArguments(const QStringList &a
     const QCommandLineOption lambdaOption(QStringLiteral("lambda"), QString(), QStringLiteral("L"),
                                           QStringLiteral("auto"));
     const QCommandLineOption derivativeOption(QStringLiteral("derivative"));
-    const QCommandLineOption threadsOption(QStringLiteral("threads"), QString(), QStringLiteral("N"),
-                                           QStringLiteral("0"));
+    const QCommandLineOption threadsOption(QStringLiteral("threads"), QString(), QStringLiteral("N"));
 
     QCommandLineParser parser;
     parser.addOptions({exportOption, columnOption, smoothingOption, degreeOption, windowOption, orderOption,
@@ -206,12 +206,13 @@ std::optional<BatchExportRequest> parseBatchExportArguments(const QStringList &a
         return std::nullopt;
     }
 
-    const QString threads = parser.value(threadsOption);
-    bool threadsOk = false;
-    request.threads = isAllDigits(threads) ? threads.toInt(&threadsOk) : 0;
-    if (!threadsOk || (parser.isSet(threadsOption) && request.threads < 1)) {
-        fail(error, QStringLiteral("--threads is a whole number of threads from 1, not \"%1\".").arg(threads));
-        return std::nullopt;
+    if (parser.isSet(threadsOption)) {
+        const std::optional<int> threads = parseThreadsOption(parser.value(threadsOption));
+        if (!threads) {
+            fail(error, threadsOptionMessage(parser.value(threadsOption)));
+            return std::nullopt;
+        }
+        request.threads = *threads;
     }
 
     const QStringList inputs = parser.positionalArguments();

@@ -1,6 +1,7 @@
 #include "batchconvert.h"
 
 #include "database.h"
+#include "parallelfor.h"
 #include "spreadsheet.h"
 #include "testfiles.h"
 #include "textfile.h"
@@ -26,6 +27,8 @@ private slots:
     void csvInput();
     void failures_data();
     void failures();
+    void sameFileForAnyThreadCount_data();
+    void sameFileForAnyThreadCount();
     void runsWithoutDisplay();
 
 private:
@@ -228,6 +231,12 @@ void BatchConvertTest::failures_data()
     QTest::newRow("CSV style without its value") << QStringList{"--to", "csv", "--csv-style", "a", "b"} << 2
                                                  << "Usage:";
     QTest::newRow("one argument too many") << QStringList{"--to", "xlsx", "a", "b", "c"} << 2 << "Usage:";
+    QTest::newRow("no threads") << QStringList{"--to", "xlsx", "--threads", "0", "a", "b"} << 2
+                                << "--threads is a whole number of threads from 1, not \"0\".";
+    QTest::newRow("threads not a number") << QStringList{"--to", "csv", "--csv-style", "point", "--threads", "two", "a", "b"}
+                                          << 2 << "--threads is a whole number of threads from 1, not \"two\".";
+    QTest::newRow("threads without their number") << QStringList{"--to", "tsdb", "--threads", "a", "b"} << 2
+                                                  << "Usage:";
     QTest::newRow("missing input") << QStringList{"--to", "xlsx", path("gone.tsdb"), path("x")} << 1
                                    << "Cannot open file \"" + path("gone.tsdb") + "\"";
     QTest::newRow("missing input of no known kind") << QStringList{"--to", "xlsx", path("gone.md"), path("x")} << 1
@@ -248,6 +257,47 @@ void BatchConvertTest::failures()
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY(run.out.isEmpty());
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
+}
+
+void BatchConvertTest::sameFileForAnyThreadCount_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("data base") << "tsdb" << ".tsdb";
+    QTest::newRow("workbook") << "xlsx" << ".xlsx";
+    QTest::newRow("CSV") << "csv" << ".csv";
+}
+
+// A table of many pieces for every parallel reader and writer: the file
+// written is the same bytes for each --threads.
+void BatchConvertTest::sameFileForAnyThreadCount()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, suffix);
+
+    const QString input = path(QStringLiteral("many rows.tsdb"));
+    if (!QFile::exists(input)) {
+        QList<QStringList> columns;
+        for (int c = 0; c < 3; ++c) {
+            QStringList column{QStringLiteral("Channel %1").arg(c)};
+            for (int r = 0; r < 200000; ++r)
+                column.append(QString::number(r * 0.25 + c, 'f', 2).replace('.', ','));
+            columns.append(column);
+        }
+        writeTestFile(input, dataBaseBytes(columns));
+    }
+    QByteArray first;
+    for (const char *threads : {"1", "2", "7"}) {
+        const QString output = path(QStringLiteral("threads %1 %2").arg(QLatin1String(threads), format));
+        const Run run = runBatch({"--to", format, "--threads", QLatin1String(threads), input, output});
+        QCOMPARE(run.exitCode, 0);
+        const QByteArray bytes = readTestFile(output + suffix);
+        QVERIFY(bytes.size() > 1000000);
+        if (first.isEmpty())
+            first = bytes;
+        QVERIFY2(bytes == first, threads);
+    }
+    parallel::setThreadCount(0);
 }
 
 void BatchConvertTest::runsWithoutDisplay()

@@ -2,6 +2,7 @@
 #include "curvebuilder.h"
 #include "curvefile.h"
 #include "database.h"
+#include "parallelfor.h"
 
 #include <QProcess>
 #include <charconv>
@@ -25,6 +26,7 @@ private slots:
     void failedSaveKeepsTheOldFile();
     void batch_data();
     void batch();
+    void batchFileIsTheSameForAnyThreadCount();
     void batchNeedsNoDisplay();
 };
 
@@ -208,6 +210,40 @@ void CurveBuilderTest::batch_data()
                                 << "Unbalanced parentheses\n" << QByteArray();
     QTest::newRow("missing option") << QStringList{"--formula", "x", "--from", "0", "--to", "1"} << 1
                                     << "Missing --step.\n" << QByteArray();
+    QTest::newRow("threads given") << QStringList{"--formula", "x^2", "--from", "-2", "--to", "2", "--step", "1",
+                                                  "--threads", "3"}
+                                   << 0 << QString() << QByteArray("x^2\r\n4\r\n1\r\n0\r\n1\r\n4\r\n");
+    QTest::newRow("no threads") << QStringList{"--formula", "x", "--from", "0", "--to", "1", "--step", "1",
+                                               "--threads", "0"}
+                                << 2 << "--threads is a whole number of threads from 1, not \"0\".\n" << QByteArray();
+    QTest::newRow("threads not a number") << QStringList{"--digitize", "a.png", "--color", "0000FF", "--threads", "-2"}
+                                          << 2 << "--threads is a whole number of threads from 1, not \"-2\".\n"
+                                          << QByteArray();
+}
+
+// A million points, many blocks of x and many pieces of lines: the same
+// file for each --threads.
+void CurveBuilderTest::batchFileIsTheSameForAnyThreadCount()
+{
+    QTemporaryDir dir;
+    QByteArray first;
+    for (const char *threads : {"1", "2", "7"}) {
+        const QString path = dir.filePath(QStringLiteral("%1.txt").arg(QLatin1String(threads)));
+        QString errors;
+        QTextStream stream(&errors);
+        QCOMPARE(runBatchCommand({"Plotwright", "--formula", "sin x*x^2+3*cos (2*x)/(1+x^2)", "--from", "-10", "--to",
+                                  "10", "--step", "0,00002", "--threads", QLatin1String(threads), "--output", path},
+                                 stream),
+                 0);
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = written.readAll();
+        QVERIFY(bytes.count('\n') == 1000002);
+        if (first.isEmpty())
+            first = bytes;
+        QVERIFY2(bytes == first, threads);
+    }
+    parallel::setThreadCount(0);
 }
 
 void CurveBuilderTest::batch()
