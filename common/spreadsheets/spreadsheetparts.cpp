@@ -6,9 +6,11 @@
 #include <algorithm>
 
 ZipParts::ZipParts(QByteArrayView bytes)
-    : m_stream(std::make_unique<orcus::zip_archive_stream_blob>(reinterpret_cast<const uint8_t *>(bytes.data()),
+    : m_bytes(bytes)
+    , m_stream(std::make_unique<orcus::zip_archive_stream_blob>(reinterpret_cast<const uint8_t *>(bytes.data()),
                                                                  size_t(bytes.size())))
     , m_archive(std::make_unique<orcus::zip_archive>(m_stream.get()))
+    , m_places(inspectZip(bytes).parts)
 {
     m_archive->load();
 }
@@ -26,12 +28,14 @@ bool ZipParts::has(std::string_view name) const
 
 std::vector<unsigned char> ZipParts::read(std::string_view name) const
 {
+    const auto place = std::find_if(m_places.begin(), m_places.end(),
+                                    [&](const ZipPartPlace &part) { return part.name == name; });
     std::vector<unsigned char> bytes;
-    if (!m_archive->read_file_entry(name, bytes))
+    if (place == m_places.end() || !unpackZipPart(m_bytes, *place, bytes, 0))
         throw orcus::zip_error("part '" + std::string(name) + "' cannot be unpacked");
-    // Every part read is XML, which ends with the ">" of a tag, and orcus
-    // adds a zero of its own. The parser of orcus 0.17 reads past the end of
-    // a part cut off inside a tag, so such a part is refused here.
+    // Every part read is XML, which ends with the ">" of a tag. The parser
+    // of orcus 0.17 reads past the end of a part cut off inside a tag, so
+    // such a part is refused here.
     const auto last = std::find_if(bytes.rbegin(), bytes.rend(), [](unsigned char c) {
         return c != 0 && c != ' ' && c != '\t' && c != '\r' && c != '\n';
     });

@@ -140,6 +140,8 @@ ZipInspection inspectZip(QByteArrayView bytes)
         if (entry.unpacked > producible)
             return failed(damaged.arg(QStringLiteral("part \"%1\" declares more bytes than its data holds").arg(name)));
 
+        result.parts.push_back({std::string(entry.name), entry.method == kDeflated, entry.dataBegin, entry.compressed,
+                                entry.method == kStored ? entry.compressed : entry.unpacked});
         hasContentTypes = hasContentTypes || entry.name == "[Content_Types].xml";
         hasOdsContent = hasOdsContent || entry.name == "content.xml";
         if (entry.name == "META-INF/manifest.xml")
@@ -162,4 +164,26 @@ ZipInspection inspectZip(QByteArrayView bytes)
         return result;
     }
     return failed(QStringLiteral("the zip container holds no .xlsx or .ods workbook"));
+}
+
+bool unpackZipPart(QByteArrayView bytes, const ZipPartPlace &part, std::vector<unsigned char> &out, size_t padding)
+{
+    out.resize(size_t(part.unpacked) + padding);
+    const auto *data = reinterpret_cast<const Bytef *>(bytes.data() + part.dataBegin);
+    if (!part.deflated) {
+        std::memcpy(out.data(), data, size_t(part.compressed));
+        return true;
+    }
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        return false;
+    stream.next_in = const_cast<Bytef *>(data);
+    stream.avail_in = uInt(part.compressed);
+    stream.next_out = out.data();
+    stream.avail_out = uInt(part.unpacked);
+    // The whole part in one call: its size is known, and room is there.
+    const int result = inflate(&stream, Z_FINISH);
+    const bool whole = result == Z_STREAM_END && stream.total_out == part.unpacked;
+    inflateEnd(&stream);
+    return whole;
 }
