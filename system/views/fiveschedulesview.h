@@ -55,7 +55,7 @@ public:
     void setPropertiesShown(bool shown);
     void setTimeShown(bool shown);
 
-    bool isAnimating() const;
+    bool isAnimating() const override;
     QCustomPlot *chart(size_t k) const { return m_charts[k]; }
     PyramidGraph *series(size_t k) const { return m_series[k]; }
 

@@ -25,6 +25,8 @@ public:
     virtual void layoutForTab(QSize tab) = 0;
     // Stops a running animation as its Abort does; nothing when none runs.
     virtual void abortAnimation() = 0;
+    // An animation of this tab runs (paused included).
+    virtual bool isAnimating() const = 0;
     // The charts that Print and "Save as a picture" take of this tab.
     virtual QList<QCustomPlot *> pageCharts() const = 0;
     // The curves the tab shows, in their columns' units ("Export shown curves").

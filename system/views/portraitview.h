@@ -56,7 +56,7 @@ public:
     // Sets the tab's "Fat portait" box without emitting fatPortraitBoxToggled.
     void setFatPortraitBox(bool fat);
 
-    bool isAnimating() const;
+    bool isAnimating() const override;
     PortraitCharts &charts() const { return *m_charts; }
     TrajectoryCurve *trajectory() const;
 

@@ -61,7 +61,7 @@ public:
     void setFatLines(bool fat);
     void set3D(bool on);
 
-    bool isAnimating() const;
+    bool isAnimating() const override;
     QCustomPlot *chart() const { return m_chart; }
     PyramidGraph *series(int slot) const { return m_series[size_t(slot)]; }
     GraphLegend &legend() const { return *m_legend; }

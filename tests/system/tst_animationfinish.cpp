@@ -5,6 +5,7 @@
 #include "pyramidgraph.h"
 #include "scheduleview.h"
 #include "trajectorycurve.h"
+#include "graphtabs.h"
 #include "windowfixture.h"
 
 #include <QCheckBox>
@@ -43,7 +44,7 @@ QList<QPointF> pointsOf(const TrajectoryCurve *curve)
     return points;
 }
 
-enum class Tab { Schedule, Phase, PseudoPhase, Five };
+using Tab = GraphTab;
 
 struct FinishFixture : WindowFixture
 {
@@ -70,7 +71,7 @@ struct FinishFixture : WindowFixture
             find<QCheckBox>("CheckBox3")->setChecked(true);
             find<QPushButton>("Button6")->click();
             break;
-        case Tab::Five:
+        case Tab::FiveSchedules:
             // Curves of different lengths: the shorter one ends first.
             for (int k = 0; k < 3; ++k)
                 window->findChild<QComboBox *>(QStringLiteral("ComboBox%1").arg(5 + k))->setCurrentIndex(k + 1);
@@ -79,38 +80,8 @@ struct FinishFixture : WindowFixture
         }
     }
 
-    bool animating()
-    {
-        switch (tab) {
-        case Tab::Schedule:
-            return window->scheduleView().isAnimating();
-        case Tab::Phase:
-            return window->phaseView().isAnimating();
-        case Tab::PseudoPhase:
-            return window->pseudoPhaseView().isAnimating();
-        case Tab::Five:
-            return window->fiveSchedulesView().isAnimating();
-        }
-        return false;
-    }
-    void tick()
-    {
-        switch (tab) {
-        case Tab::Schedule:
-            window->scheduleView().Timer1Timer();
-            break;
-        case Tab::Phase:
-            window->phaseView().Timer2Timer();
-            break;
-        case Tab::PseudoPhase:
-            window->pseudoPhaseView().Timer3Timer();
-            break;
-        case Tab::Five:
-            window->fiveSchedulesView().Timer4Timer();
-            window->fiveSchedulesView().Timer5Timer();
-            break;
-        }
-    }
+    bool animating() { return graphView(*window, tab).isAnimating(); }
+    void tick() { tickAnimation(*window, tab); }
     const char *finishButton() const
     {
         switch (tab) {
@@ -120,7 +91,7 @@ struct FinishFixture : WindowFixture
             return "FinishButton5";
         case Tab::PseudoPhase:
             return "FinishButton6";
-        case Tab::Five:
+        case Tab::FiveSchedules:
             return "FinishButton9";
         }
         return "";
@@ -148,7 +119,7 @@ struct FinishFixture : WindowFixture
                     << QString::number(s.PseudoBuilt) << QString::number(s.PseudoYColumn);
             break;
         }
-        case Tab::Five:
+        case Tab::FiveSchedules:
             for (size_t k = 0; k < FiveSchedulesView::kCharts; ++k)
                 o.graphs.append(pointsOf(window->fiveSchedulesView().series(k)));
             o.texts << find<QLabel>("Label20")->text();
@@ -186,8 +157,8 @@ void AnimationFinishTest::finishLeavesWhatTheWholeAnimationLeaves_data()
     QTest::newRow("phase portrait, LSM, time chart shown") << int(Tab::Phase) << "RadioButton4" << 3;
     QTest::newRow("phase portrait, spline") << int(Tab::Phase) << "RadioButton5" << 7;
     QTest::newRow("pseudo-phase portrait, LSM") << int(Tab::PseudoPhase) << "RadioButton6" << 2;
-    QTest::newRow("five schedules, no smoothing") << int(Tab::Five) << "RadioButton8" << 6;
-    QTest::newRow("five schedules, spline") << int(Tab::Five) << "RadioButton10" << 3;
+    QTest::newRow("five schedules, no smoothing") << int(Tab::FiveSchedules) << "RadioButton8" << 6;
+    QTest::newRow("five schedules, spline") << int(Tab::FiveSchedules) << "RadioButton10" << 3;
 }
 
 void AnimationFinishTest::finishLeavesWhatTheWholeAnimationLeaves()

@@ -8,6 +8,7 @@
 #include "pyramidgraph.h"
 #include "scheduleview.h"
 #include "trajectorycurve.h"
+#include "graphtabs.h"
 #include "windowfixture.h"
 
 #include <QCheckBox>
@@ -21,7 +22,7 @@ namespace {
 
 constexpr int kSamples = 40;
 
-enum class Tab { Schedule, Phase, PseudoPhase, FiveSchedules };
+using Tab = GraphTab;
 
 struct TabFixture : WindowFixture
 {
@@ -32,21 +33,8 @@ struct TabFixture : WindowFixture
                                            signalColumn(QStringLiteral("I"), kSamples)})});
     }
 
-    GraphView &view(Tab tab) const { return *window->views()[int(tab)]; }
-    bool isAnimating(Tab tab) const
-    {
-        switch (tab) {
-        case Tab::Schedule:
-            return window->scheduleView().isAnimating();
-        case Tab::Phase:
-            return window->phaseView().isAnimating();
-        case Tab::PseudoPhase:
-            return window->pseudoPhaseView().isAnimating();
-        case Tab::FiveSchedules:
-            return window->fiveSchedulesView().isAnimating();
-        }
-        return false;
-    }
+    GraphView &view(Tab tab) const { return graphView(*window, tab); }
+    bool isAnimating(Tab tab) const { return view(tab).isAnimating(); }
     bool anyAnimating() const
     {
         for (Tab tab : {Tab::Schedule, Tab::Phase, Tab::PseudoPhase, Tab::FiveSchedules}) {
@@ -78,24 +66,7 @@ struct TabFixture : WindowFixture
         }
     }
     void construct(Tab tab) const { view(tab).constructButton()->click(); }
-    void tick(Tab tab) const
-    {
-        switch (tab) {
-        case Tab::Schedule:
-            window->scheduleView().Timer1Timer();
-            break;
-        case Tab::Phase:
-            window->phaseView().Timer2Timer();
-            break;
-        case Tab::PseudoPhase:
-            window->pseudoPhaseView().Timer3Timer();
-            break;
-        case Tab::FiveSchedules:
-            window->fiveSchedulesView().Timer4Timer();
-            window->fiveSchedulesView().Timer5Timer();
-            break;
-        }
-    }
+    void tick(Tab tab) const { tickAnimation(*window, tab); }
     void runToEnd(Tab tab) const
     {
         for (int ticks = 0; isAnimating(tab) && ticks < 100000; ++ticks)
