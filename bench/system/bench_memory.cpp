@@ -1,5 +1,8 @@
+#include "benchdata.h"
 #include "benchwindow.h"
 #include "graphview.h"
+#include "phaseview.h"
+#include "pseudophaseview.h"
 
 #include <QAction>
 #include <QApplication>
@@ -10,11 +13,13 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-// The memory of a 10^6-sample column shown with the spline on the Schedule,
-// Phase portrait and Pseudo-phase portrait tabs together (the portraits
-// without their two curves against time), and what Clear and opening
-// another table give back. Resident sizes from /proc/self/status; the peak
-// is the process's high-water mark, so run this benchmark on its own.
+// The memory of one 10^6-sample column shown with the spline on the
+// Schedule, Phase portrait and Pseudo-phase portrait tabs together (the
+// portraits with their two curves against time, the pseudo-phase portrait of
+// the column against itself), and what Clear and opening another table of
+// the same size give back: Clear empties the Schedule, the new table the
+// portraits. Resident sizes from /proc/self/status; the peak is the
+// process's high-water mark, so run this benchmark on its own.
 
 namespace {
 
@@ -37,23 +42,29 @@ void BM_ThreeSplineViews(benchmark::State &state)
 {
     for (auto _ : state) {
         BenchWindow w(2, kSamples);
+        const QString other = w.folder.filePath(QStringLiteral("other.tsdb"));
+        QString error;
+        if (!writeBenchDataBase(other, 2, kSamples, &error))
+            qFatal("%s", qPrintable(error));
+        w.window->phaseView().setTimeChartVisible(true);
+        w.window->pseudoPhaseView().setTimeChartVisible(true);
         w.showOn(*w.window->views().front());
         const double table = residentMegabytes("VmRSS");
         w.find<QRadioButton>("RadioButton2")->setChecked(true);
         w.find<QPushButton>("consGraph")->click();
-        w.find<QComboBox>("ComboBox2")->setCurrentIndex(1);
         w.find<QRadioButton>("RadioButton5")->setChecked(true);
         w.find<QPushButton>("Button5")->click();
-        w.find<QComboBox>("ComboBox4")->setCurrentIndex(1);
         w.find<QRadioButton>("RadioButton7")->setChecked(true);
         w.find<QPushButton>("Button6")->click();
         QApplication::processEvents();
         const double threeViews = residentMegabytes("VmRSS");
         executeAction(w.action("ClearAction"));
-        const double cleared = residentMegabytes("VmRSS");
+        w.dialogs.fileAnswers.append({other, QStringLiteral("TARVELO system data base (*.tsdb)")});
+        w.action("OpenAction")->trigger();
+        const double otherTable = residentMegabytes("VmRSS");
         state.counters["table MB"] = table;
         state.counters["three spline views MB"] = threeViews;
-        state.counters["after Clear MB"] = cleared;
+        state.counters["after Clear and another table MB"] = otherTable;
         state.counters["peak MB"] = residentMegabytes("VmHWM");
     }
 }

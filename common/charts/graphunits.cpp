@@ -44,19 +44,28 @@ GraphUnits GraphUnits::betweenExtremes(double max, double min, double pointsPerK
 
 std::optional<GraphPoint> pointNearKey(const QCPGraph &graph, const GraphUnits &units, double key)
 {
-    const QSharedPointer<QCPGraphDataContainer> data = graph.data();
-    if (data->isEmpty())
+    // Through the plottable's data interface, which a graph that draws from
+    // a curve of its own answers as well as one that holds its points.
+    const size_t count = size_t(graph.dataCount());
+    if (count == 0)
         return std::nullopt;
-    const auto begin = data->constBegin();
-    const auto end = data->constEnd();
-    auto at = std::lower_bound(begin, end, key, [](const QCPGraphData &p, double k) { return p.key < k; });
-    if (at == end || (at != begin && key - (at - 1)->key <= at->key - key))
+    size_t low = 0; // the first point whose key is not below key
+    size_t high = count;
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (graph.dataMainKey(int(middle)) < key)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    size_t at = low;
+    if (at == count || (at > 0 && key - graph.dataMainKey(int(at - 1)) <= graph.dataMainKey(int(at)) - key))
         --at;
     GraphPoint point;
-    point.index = size_t(at - begin);
-    point.key = at->key;
-    point.drawn = at->value;
+    point.index = at;
+    point.key = graph.dataMainKey(int(at));
+    point.drawn = graph.dataMainValue(int(at));
     point.sample = units.sampleOfPoint(double(point.index));
-    point.value = units.valueOf(at->value);
+    point.value = units.valueOf(point.drawn);
     return point;
 }

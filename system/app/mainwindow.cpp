@@ -3,6 +3,7 @@
 #include "aboutbox.h"
 #include "dialogs.h"
 #include "filedrop.h"
+#include "freedmemory.h"
 #include "fiveschedulesview.h"
 #include "graphlegend.h"
 #include "interfacetexts.h"
@@ -75,7 +76,7 @@ MainWindow::MainWindow(Dialogs &dialogs, const QString &programFolder, QWidget *
     , m_gate({m_actions.ClearAction, m_actions.UndoAction, m_actions.RedoAction},
              [this](bool enabled) { m_options->setLanguageGroupEnabled(enabled); })
     , m_workIndicator(new WorkIndicator)
-    , m_context{m_state, [this]() -> const Table & { return m_grid.table(); }, dialogs, m_actions, m_gate, this,
+    , m_context{m_state, [this]() -> const Table & { return m_grid.table(); }, dialogs, m_actions, m_gate, m_smoothings, this,
                 m_workIndicator}
 {
     initResources();
@@ -314,7 +315,9 @@ void MainWindow::replaceTable(Table table, TableFileKind kind)
 {
     m_state.TableColCount = table.columnCount();
     m_state.TableRowCount = tableRowCount(table, kind);
+    m_smoothings.forgetAll();
     m_grid.setTable(std::move(table));
+    releaseFreedMemory(); // the table before
 }
 
 void MainWindow::ZapolnenieComboboxov()

@@ -126,6 +126,7 @@ private:
     TableModel m_grid;
     MainActions m_actions;
     ConstructionGate m_gate;
+    SmoothingShare m_smoothings; // of the loaded table's columns
     WorkIndicator *m_workIndicator = nullptr;
     ViewContext m_context;
     bool m_gateTakenForWork = false; // a load took the construction gate

@@ -63,26 +63,36 @@ void MinMaxPyramid::appendBlock(const Range &block)
     }
 }
 
+MinMaxPyramid::Range MinMaxPyramid::blockOf(const double *values, size_t first)
+{
+    Range block{values[0], values[0], first, first};
+    for (size_t i = 1; i < kFanout; ++i) {
+        const double v = values[i];
+        if (v < block.min) {
+            block.min = v;
+            block.minIndex = first + i;
+        }
+        if (v > block.max) {
+            block.max = v;
+            block.maxIndex = first + i;
+        }
+    }
+    return block;
+}
+
+void MinMaxPyramid::appendBlocks(const Range *blocks, size_t count)
+{
+    for (size_t b = 0; b < count; ++b)
+        appendBlock(blocks[b]);
+}
+
 void MinMaxPyramid::append(const double *values, size_t count)
 {
     size_t k = 0;
     while (k < count && m_size % kFanout != 0)
         append(values[k++]);
-    for (; count - k >= kFanout; k += kFanout) {
-        Range block{values[k], values[k], m_size, m_size};
-        for (size_t i = 1; i < kFanout; ++i) {
-            const double v = values[k + i];
-            if (v < block.min) {
-                block.min = v;
-                block.minIndex = m_size + i;
-            }
-            if (v > block.max) {
-                block.max = v;
-                block.maxIndex = m_size + i;
-            }
-        }
-        appendBlock(block);
-    }
+    for (; count - k >= kFanout; k += kFanout)
+        appendBlock(blockOf(values + k, m_size));
     while (k < count)
         append(values[k++]);
 }

@@ -17,11 +17,21 @@ public:
         size_t maxIndex; // where max first occurs
     };
 
+    static constexpr size_t kFanout = 64;
+
     void clear();
     void append(double value);
     // Appends many values; the same as appending them one by one, faster.
     void append(const double *values, size_t count);
     size_t size() const { return m_size; }
+
+    // The extremes of the kFanout values of a first-level block; first is
+    // the index of values[0]. Blocks are independent of each other, so a
+    // long run of them can be measured on several threads and then appended.
+    static Range blockOf(const double *values, size_t first);
+    // Appends whole first-level blocks, as appending their values would;
+    // size() must be at a block boundary.
+    void appendBlocks(const Range *blocks, size_t count);
 
     // The extremes of values [begin, end); end > begin and end <= size().
     // values(i) gives value i, so the pyramid keeps no copy of the data.
@@ -29,7 +39,6 @@ public:
     Range range(size_t begin, size_t end, const Values &values) const;
 
 private:
-    static constexpr size_t kFanout = 64;
     void update(size_t level, size_t block, const Range &values);
     // Adds the extremes of the next 64 values at a block boundary.
     void appendBlock(const Range &block);

@@ -9,7 +9,6 @@
 #include "numberformat.h"
 #include "numberticker.h"
 #include "pyramidgraph.h"
-#include "scaledpoints.h"
 #include "smoothingcontrols.h"
 #include "updown.h"
 #include "windowlayout.h"
@@ -301,7 +300,6 @@ void FiveSchedulesView::Button9Click()
         for (PyramidGraph *series : m_series)
             series->clearPoints();
         g5abort();
-        m_curves = {};
         if (!graphspostr(items))
             t45e();
     } catch (...) {
@@ -315,92 +313,76 @@ bool FiveSchedulesView::graphspostr(const std::array<int, kCharts> &items)
 {
     const SmoothingRequest request = m_smoothing->request();
     const bool spline = request.smoothing == Smoothing::Spline;
-    const Table &table = m_context.table();
-    // Each chart keeps only the values it draws; the rest of a column's
-    // smoothing goes before the next column is read.
-    struct Built
-    {
-        bool used = false;
-        Curve curve;
-        double rawMax = 0.0;
-    };
-    std::array<Built, kCharts> built;
-    SmoothedColumn failed;
-    size_t failedAt = kCharts;
-    const bool done = m_context.runWork([&](WorkProgress &progress) {
-        for (size_t k = 0; k < kCharts; ++k) {
-            if (items[k] == 0)
-                continue; // the empty first item: no curve
-            SmoothedColumn column;
-            smoothColumn(table, items[k] - 1, request, column, &progress);
-            if (!column.ok()) {
-                failed = std::move(column);
-                failedAt = k;
-                return;
-            }
-            built[k] = {true, {column.takeValues(), column.valueExtremes.max, column.valueExtremes.min},
-                        column.sampleExtremes.max};
+    // The empty first item of a list asks for no curve.
+    std::vector<std::ptrdiff_t> columns;
+    std::array<size_t, kCharts> resultOf{}; // chart k's place in columns
+    for (size_t k = 0; k < kCharts; ++k) {
+        if (items[k] != 0) {
+            resultOf[k] = columns.size();
+            columns.push_back(items[k] - 1);
         }
-    });
-    if (!done)
+    }
+    const auto smoothed = m_context.smoothColumns(columns, request);
+    if (!smoothed)
         return false;
 
+    std::array<GraphCurve, kCharts> curves;
     size_t longestCurve = 0;
-    for (size_t k = 0; k < failedAt; ++k) {
-        if (!built[k].used)
+    for (size_t k = 0; k < kCharts; ++k) {
+        if (items[k] == 0)
             continue;
+        const ViewContext::SharedColumn &result = (*smoothed)[resultOf[k]];
+        const SmoothedColumn &column = *result;
+        if (!column.ok()) {
+            m_context.tell(column);
+            return false;
+        }
         const QString name = m_columnLists[k]->itemText(items[k]);
         // The label column is narrow: the name is cut with an ellipsis there, whole in the tool tip.
         m_nameLabels[k]->setText(m_nameLabels[k]->fontMetrics().elidedText(name, Qt::ElideRight, kLabelsWidth));
-        m_nameLabels[k]->setToolTip(name); // the label column is narrow
-        m_maxLabels[k]->setText(numberformat::format(built[k].rawMax));
-        const size_t points = built[k].curve.values.size();
-        m_units[k] = GraphUnits::betweenExtremes(built[k].curve.max, built[k].curve.min, 1.0, spline);
+        m_nameLabels[k]->setToolTip(name);
+        m_maxLabels[k]->setText(numberformat::format(column.sampleExtremes.max));
+        const size_t points = column.pointCount();
+        const CurveExtremes &extremes = column.valueExtremes;
+        m_units[k] = GraphUnits::betweenExtremes(extremes.max, extremes.min, 1.0, spline);
         m_zooms[k]->undoZoom();
         m_charts[k]->xAxis->setRange(0, double(spline ? points : points - 1));
         m_zooms[k]->keepCurrentRanges();
         showScales(k);
         m_charts[k]->xAxis->grid()->setVisible(true);
         m_charts[k]->replot(QCustomPlot::rpQueuedReplot);
-        m_curves[k] = std::move(built[k].curve);
+        // Each chart maps its curve between the curve's extremes.
+        curves[k] = {result, column.values(), 1.0,
+                     {CurveScale::Kind::BetweenExtremes, 0.0, extremes.max, extremes.min}};
         longestCurve = std::max(longestCurve, points);
-    }
-    if (failedAt < kCharts) {
-        m_context.tell(failed);
-        return false;
     }
     if (longestCurve == 0)
         return false;
+    for (size_t k = 0; k < kCharts; ++k)
+        m_series[k]->setCurve(curves[k]);
 
     m_state.SampleCount = longestCurve;
     m_FiveSplineMode = spline;
     runningDriver().start(
         longestCurve, spline ? AnimationDriver::Stepping::SplineIntervals : AnimationDriver::Stepping::Points,
-        [this](size_t from, size_t to) {
+        [this](size_t, size_t to) {
             m_Label20->setText(timeReadoutText(runningDriver().samplePosition()));
-            addPoints(from, to);
+            addPoints(to);
             requestReplot();
         },
         [this] { t45e(); });
     return true;
 }
 
-void FiveSchedulesView::addPoints(size_t from, size_t to)
+void FiveSchedulesView::addPoints(size_t to)
 {
-    for (size_t k = 0; k < kCharts; ++k) {
-        const Curve &curve = m_curves[k];
-        const CurveScale scale{CurveScale::Kind::BetweenExtremes, 0.0, curve.max, curve.min};
-        // A shorter curve stops at its own end.
-        QVector<QCPGraphData> points = scaledPoints(curve.values, from, to, 1.0, scale);
-        if (!points.isEmpty())
-            m_series[k]->appendPoints(std::move(points));
-    }
+    // A shorter curve stops at its own end.
+    for (PyramidGraph *series : m_series)
+        series->showPoints(to);
 }
 
 void FiveSchedulesView::t45e()
 {
-    // The curves are needed only while points remain to be drawn.
-    m_curves = {};
     m_context.gate.end();
     setListsAndChoicesEnabled(true);
     replotNow();
@@ -499,12 +481,13 @@ std::vector<ExportColumn> FiveSchedulesView::shownCurves() const
 {
     std::vector<ExportColumn> curves;
     for (size_t k = 0; k < kCharts; ++k) {
-        const QSharedPointer<QCPGraphDataContainer> data = m_series[k]->data();
-        if (data->isEmpty())
+        const PyramidGraph *series = m_series[k];
+        if (series->pointCount() == 0)
             continue;
-        const GraphUnits units = m_units[k];
-        curves.push_back({m_nameLabels[k]->toolTip(), size_t(data->size()),
-                          [data, units](size_t i) { return units.valueOf((data->constBegin() + qsizetype(i))->value); }});
+        // The column's own values, which stay alive with the copy of the curve.
+        const GraphCurve curve = series->curve();
+        curves.push_back({m_nameLabels[k]->toolTip(), series->pointCount(),
+                          [curve](size_t i) { return curve.values[i]; }});
     }
     return curves;
 }

@@ -64,21 +64,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // One chart's curve (ViewData) and the extremes that scale it (ViewMax, ViewMin).
-    struct Curve
-    {
-        std::vector<double> values;
-        double max = 0.0;
-        double min = 0.0;
-    };
-
     void buildControls();
     void connectControls();
     // Builds the chosen columns' curves with the chosen smoothing and starts
     // their run; false, with the message shown, when a column fails.
     bool graphspostr(const std::array<int, kCharts> &items);
-    // Adds points from ... to-1 of every curve, as far as each reaches.
-    void addPoints(size_t from, size_t to);
+    // Shows points 0 ... to-1 of every curve, as far as each reaches.
+    void addPoints(size_t to);
     // Ends a run and gives back the controls.
     void t45e();
     // Empties the ten name and maximum labels.
@@ -124,6 +116,5 @@ private:
 
     std::array<AnimationDriver *, 2> m_drivers{}; // Timer4, Timer5
     QTimer m_replotTimer;
-    std::array<Curve, kCharts> m_curves;
     bool m_FiveSplineMode = false; // the run uses Timer5
 };

@@ -2,6 +2,7 @@
 
 #include "chartreadout.h"
 #include "numberticker.h"
+#include "pyramidgraph.h"
 
 #include <QMenu>
 #include <qcustomplot.h>
@@ -67,7 +68,7 @@ private:
 
 } // namespace
 
-GraphLegend::GraphLegend(QCustomPlot *chart, const std::array<QCPGraph *, kSlots> &graphs, QMenu *popup, Guard guard)
+GraphLegend::GraphLegend(QCustomPlot *chart, const std::array<PyramidGraph *, kSlots> &graphs, QMenu *popup, Guard guard)
     : QObject(chart)
     , m_chart(chart)
     , m_graphs(graphs)
@@ -231,11 +232,10 @@ std::vector<ExportColumn> GraphLegend::shownCurves() const
     for (int slot = 0; slot < kSlots; ++slot) {
         if (!inUse(slot))
             continue;
-        const QCPGraph *graph = m_graphs[size_t(slot)];
-        const GraphUnits units = *m_slots[size_t(slot)].units;
-        const QSharedPointer<QCPGraphDataContainer> data = graph->data();
-        curves.push_back({graph->name(), size_t(data->size()),
-                          [data, units](size_t i) { return units.valueOf((data->constBegin() + qsizetype(i))->value); }});
+        const PyramidGraph *graph = m_graphs[size_t(slot)];
+        // The curve's own values, which stay alive with the copy of the curve.
+        const GraphCurve curve = graph->curve();
+        curves.push_back({graph->name(), graph->pointCount(), [curve](size_t i) { return curve.values[i]; }});
     }
     return curves;
 }

@@ -12,9 +12,9 @@
 
 class ChartReadout;
 class QCPAbstractLegendItem;
-class QCPGraph;
 class QCustomPlot;
 class QMenu;
+class PyramidGraph;
 struct ReadoutLine;
 
 // The Schedule chart's graphs as a reader sees them: the legend lists the
@@ -36,7 +36,7 @@ public:
 
     // graphs: the chart's six slots in order. popup gets a "Scale" menu.
     // guard runs the handlers of clicks and menu choices.
-    GraphLegend(QCustomPlot *chart, const std::array<QCPGraph *, kSlots> &graphs, QMenu *popup, Guard guard);
+    GraphLegend(QCustomPlot *chart, const std::array<PyramidGraph *, kSlots> &graphs, QMenu *popup, Guard guard);
 
     // The slot shows a graph from now on: its legend entry and how its
     // points stand for its column.
@@ -75,7 +75,7 @@ private:
     QList<ReadoutLine> readoutLines(double key) const;
 
     QCustomPlot *m_chart;
-    std::array<QCPGraph *, kSlots> m_graphs;
+    std::array<PyramidGraph *, kSlots> m_graphs;
     std::array<Slot, kSlots> m_slots;
     QMenu *m_scaleMenu = nullptr;
     ChartReadout *m_readout = nullptr;

@@ -150,11 +150,10 @@ void PhaseView::Button5Click()
     if (column < 0)
         return; // the typed text names no column: there is nothing to build
     construct([this, column] {
-        const Table &table = m_context.table();
-        const SmoothingRequest request = m_smoothing->request();
-        SmoothedColumn curve;
-        if (!smooth([&](WorkProgress &progress) { smoothColumn(table, column, request, curve, &progress); }))
+        const auto smoothed = smooth({column});
+        if (!smoothed)
             return;
+        const SmoothedColumn &curve = *smoothed->front();
         if (!curve.ok())
             return failWith(curve);
         const bool spline = curve.isSpline();
@@ -172,15 +171,16 @@ void PhaseView::Button5Click()
         curves.xMin = curve.valueExtremes.min;
         curves.yMax = curve.derivativeExtremes.max;
         curves.yMin = curve.derivativeExtremes.min;
-        curves.x = curve.takeValues();
-        curves.y = curve.takeDerivative();
+        curves.xOwner = curves.yOwner = smoothed->front();
+        curves.x = curve.values();
+        curves.y = curve.derivative();
         draw(std::move(curves), spline);
 
         m_state.PhaseBuilt = true;
         m_state.PhaseColumn = size_t(column);
         m_state.PhaseSmoothing = portraitRecordCode(curve.request.smoothing);
         m_state.PhaseDegree = m_smoothing->degree();
-        m_state.PhaseParameters = request.parameters;
+        m_state.PhaseParameters = m_smoothing->request().parameters;
         m_context.actions.SaveProjectAction->setEnabled(true);
     });
 }

@@ -6,7 +6,6 @@
 #include "numberticker.h"
 #include "pyramidgraph.h"
 #include "trajectorycurve.h"
-#include "tvl.h"
 #include "windowlayout.h"
 
 #include <QCheckBox>
@@ -18,7 +17,6 @@ namespace {
 
 constexpr double kAxisLimit = 1.01;
 constexpr int kReplotIntervalMs = 16;     // one replot per screen frame at most
-constexpr size_t kTimeChunk = size_t(1) << 20; // time points handed to a series at a time
 constexpr int kNameGap = 2;               // between an axis name and the plot or the chart's edge
 
 QFont nameFont()
@@ -52,18 +50,14 @@ void hideTicks(QCPAxis *axis)
     axis->grid()->setVisible(false);
 }
 
-void addTimePoints(PyramidGraph *series, const std::vector<double> &curve, double max, double min, size_t from,
-                   size_t to)
+// Shows points from ... to-1 of a curve on a time chart's series, which
+// counts its points: its first is point start of the curve, at x = 0.
+void showTimePoints(PyramidGraph *series, const std::shared_ptr<const void> &owner, std::span<const double> curve,
+                    double max, double min, size_t start, size_t to)
 {
-    for (size_t start = from; start < to; start += kTimeChunk) {
-        const size_t end = std::min(to, start + kTimeChunk);
-        QVector<QCPGraphData> chunk(qsizetype(end - start));
-        // The time chart counts its points: x is the next sequence number.
-        double key = double(series->dataCount());
-        for (size_t k = start; k < end; ++k)
-            chunk[qsizetype(k - start)] = QCPGraphData(key++, tvl::NormirMM(curve.data(), k, max, min));
-        series->appendPoints(std::move(chunk));
-    }
+    if (series->curve().size() == 0)
+        series->setCurve({owner, curve.subspan(start), 1.0, {CurveScale::Kind::BetweenExtremes, 0.0, max, min}});
+    series->showPoints(to - start);
 }
 
 } // namespace
@@ -229,10 +223,13 @@ void PortraitCharts::plot(size_t from, size_t to)
     if (from >= end)
         return;
     m_trajectory->showPoints(end);
-    // Whether the time chart gets a point is decided point by point.
+    // Whether the time chart gets points is decided as they are plotted: a
+    // curve plotted while it was hidden leaves it empty.
     if (m_timeChartShown) {
-        addTimePoints(m_red, m_curves.x, m_curves.xMax, m_curves.xMin, from, end);
-        addTimePoints(m_blue, m_curves.y, m_curves.yMax, m_curves.yMin, from, end);
+        if (m_red->pointCount() == 0)
+            m_timeStart = from;
+        showTimePoints(m_red, m_curves.xOwner, m_curves.x, m_curves.xMax, m_curves.xMin, m_timeStart, end);
+        showTimePoints(m_blue, m_curves.yOwner, m_curves.y, m_curves.yMax, m_curves.yMin, m_timeStart, end);
     }
 }
 
@@ -242,10 +239,9 @@ std::vector<ExportColumn> PortraitCharts::shownCurves() const
     if (shown == 0)
         return {};
     // The portrait's curves are the columns' own values, drawn divided by their largest magnitudes.
-    const std::vector<double> &x = m_curves.x;
-    const std::vector<double> &y = m_curves.y;
-    return {{m_horizontalName->text(), shown, [&x](size_t i) { return x[i]; }},
-            {m_verticalName->text(), shown, [&y](size_t i) { return y[i]; }}};
+    const PortraitCurves &c = m_curves;
+    return {{m_horizontalName->text(), shown, [owner = c.xOwner, x = c.x](size_t i) { return x[i]; }},
+            {m_verticalName->text(), shown, [owner = c.yOwner, y = c.y](size_t i) { return y[i]; }}};
 }
 
 size_t PortraitCharts::pointCount() const
@@ -253,16 +249,11 @@ size_t PortraitCharts::pointCount() const
     return m_curves.count();
 }
 
-void PortraitCharts::clearPortrait()
+void PortraitCharts::clearSeries()
 {
     m_trajectory->clearPoints();
     m_curves = PortraitCurves();
     requestReplot();
-}
-
-void PortraitCharts::clearSeries()
-{
-    clearPortrait();
     m_red->clearPoints();
     m_blue->clearPoints();
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTimer>
 #include <algorithm>
+#include <memory>
+#include <span>
 #include <vector>
 
 class ChartReadout;
@@ -33,10 +35,12 @@ struct PortraitNames
     QString properties, fatPortrait, fatRed, fatBlue; // the "Properties" box
 };
 
-// The two curves a portrait plots: point k is (x[k], y[k]).
+// The two curves a portrait plots, read where they lie: point k is (x[k],
+// y[k]). The owners keep them alive while the portrait draws them.
 struct PortraitCurves
 {
-    std::vector<double> x, y;
+    std::shared_ptr<const void> xOwner, yOwner;
+    std::span<const double> x, y;
     double xMaxAbs = 0.0, yMaxAbs = 0.0; // the portrait scales each by its largest magnitude
     double xMax = 0.0, xMin = 0.0;       // the time chart maps each between its extremes
     double yMax = 0.0, yMin = 0.0;
@@ -81,9 +85,7 @@ public:
     size_t pointCount() const;
     // The two curves as far as the portrait shows them, named as its axes.
     std::vector<ExportColumn> shownCurves() const;
-    // Empties the portrait and lets go of its curves; the time chart stays.
-    void clearPortrait();
-    // Empties the three series.
+    // Empties the three series and lets go of the curves.
     void clearSeries();
 
     // Redraws within one screen frame, however many times it is asked.
@@ -135,6 +137,9 @@ private:
     QCheckBox *m_fatRed = nullptr;
     QCheckBox *m_fatBlue = nullptr;
     bool m_timeChartShown = false;
+    // The point of the curves the time chart's first point is: the first
+    // plotted while it was shown.
+    size_t m_timeStart = 0;
 
     PortraitCurves m_curves;
     QTimer m_replotTimer;

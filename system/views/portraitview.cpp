@@ -102,12 +102,12 @@ void PortraitView::construct(const std::function<void()> &build)
     }
 }
 
-bool PortraitView::smooth(const std::function<void(WorkProgress &)> &work)
+std::optional<std::vector<ViewContext::SharedColumn>> PortraitView::smooth(const std::vector<std::ptrdiff_t> &columns)
 {
-    if (m_context.runWork(work))
-        return true;
-    endConstruction();
-    return false;
+    auto smoothed = m_context.smoothColumns(columns, m_smoothing->request());
+    if (!smoothed)
+        endConstruction();
+    return smoothed;
 }
 
 QString PortraitView::portraitSuffix(const SmoothedColumn &curve)
@@ -189,7 +189,9 @@ void PortraitView::abortAnimation()
 void PortraitView::clearPortrait()
 {
     abortAnimation();
-    m_charts->clearPortrait();
+    // The time chart too: its curves are the portrait's, of the table
+    // that is going, and would hold their memory.
+    m_charts->clearSeries();
     trajectory()->setName(QStringLiteral(" "));
 }
 

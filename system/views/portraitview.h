@@ -44,7 +44,7 @@ public:
     QList<QCustomPlot *> pageCharts() const override { return {m_charts->chart()}; }
     std::vector<ExportColumn> shownCurves() const override;
 
-    // Empties the portrait and its title (a new table).
+    // Empties the portrait, its time chart and its title (a new table).
     virtual void clearPortrait();
 
     // Look settings switched by the Options window.
@@ -76,9 +76,10 @@ protected:
     // construction does) and given back when build fails or throws, or when
     // what it draws is done.
     void construct(const std::function<void()> &build);
-    // Runs the smoothing beside the window; false, with the construction
-    // ended and nothing changed, when the user cancelled it.
-    bool smooth(const std::function<void(WorkProgress &)> &work);
+    // The columns smoothed beside the window (ViewContext::smoothColumns);
+    // nothing, with the construction ended and nothing changed, when the
+    // user cancelled it.
+    std::optional<std::vector<ViewContext::SharedColumn>> smooth(const std::vector<std::ptrdiff_t> &columns);
     // Tells the user why a column could not be drawn and ends the construction.
     void failWith(const SmoothedColumn &failed);
     // What the axis names add to a column's name: "-LSM", "-Spline", "-SG 51;3", ...

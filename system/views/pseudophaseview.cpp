@@ -164,22 +164,16 @@ void PseudoPhaseView::Button6Click()
         trajectory()->setName(yName + QStringLiteral(" (") + xName + QStringLiteral(")"));
         charts().clearSeries();
 
-        const Table &table = m_context.table();
-        const SmoothingRequest request = m_smoothing->request();
-        SmoothedColumn x;
-        SmoothedColumn y;
         // Y is not read when X fails, as the user is told of X's fault alone.
-        const bool done = smooth([&](WorkProgress &progress) {
-            smoothColumn(table, xColumn, request, x, &progress);
-            if (x.ok())
-                smoothColumn(table, yColumn, request, y, &progress);
-        });
-        if (!done)
+        const auto smoothed = smooth({xColumn, yColumn});
+        if (!smoothed)
             return;
+        const SmoothedColumn &x = *smoothed->front();
         if (!x.ok())
             return failWith(x);
         const QString xLegend = xName + QStringLiteral(" max= ") + numberformat::format(x.sampleExtremes.max);
         charts().setLegends(xLegend, QString());
+        const SmoothedColumn &y = *smoothed->back();
         if (!y.ok())
             return failWith(y);
         charts().setLegends(xLegend, yName + QStringLiteral(" max= ") + numberformat::format(y.sampleExtremes.max));
@@ -194,8 +188,10 @@ void PseudoPhaseView::Button6Click()
         curves.xMin = x.valueExtremes.min;
         curves.yMax = y.valueExtremes.max;
         curves.yMin = y.valueExtremes.min;
-        curves.x = x.takeValues();
-        curves.y = y.takeValues();
+        curves.xOwner = smoothed->front();
+        curves.yOwner = smoothed->back();
+        curves.x = x.values();
+        curves.y = y.values();
         draw(std::move(curves), spline);
 
         m_state.PseudoBuilt = true;
@@ -203,7 +199,7 @@ void PseudoPhaseView::Button6Click()
         m_state.PseudoYColumn = size_t(yColumn);
         m_state.PseudoSmoothing = portraitRecordCode(x.request.smoothing);
         m_state.PseudoDegree = m_smoothing->degree();
-        m_state.PseudoParameters = request.parameters;
+        m_state.PseudoParameters = m_smoothing->request().parameters;
         m_context.actions.SaveProjectAction->setEnabled(true);
     });
 }

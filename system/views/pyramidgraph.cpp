@@ -1,10 +1,14 @@
 #include "pyramidgraph.h"
 
+#include "parallelfor.h"
+
 #include <algorithm>
+#include <vector>
 
 PyramidGraph::PyramidGraph(QCPAxis *keyAxis, QCPAxis *valueAxis)
     : QCPGraph(keyAxis, valueAxis)
 {
+    setLineStyle(lsLine);
     // The reduction below replaces QCustomPlot's own sampling.
     setAdaptiveSampling(false);
     // Antialiased, a column's few reduced lines would shade it lighter than
@@ -12,27 +16,109 @@ PyramidGraph::PyramidGraph(QCPAxis *keyAxis, QCPAxis *valueAxis)
     setAntialiased(false);
 }
 
-void PyramidGraph::appendPoints(QVector<QCPGraphData> points)
+void PyramidGraph::setCurve(GraphCurve curve)
 {
-    // Through a small buffer: the points may be tens of millions.
-    constexpr qsizetype kChunk = 4096;
-    double values[kChunk];
-    for (qsizetype from = 0; from < points.size(); from += kChunk) {
-        const qsizetype count = std::min(kChunk, points.size() - from);
-        for (qsizetype i = 0; i < count; ++i)
-            values[i] = points[from + i].value;
-        m_pyramid.append(values, size_t(count));
+    clearPoints();
+    m_curve = std::move(curve);
+}
+
+void PyramidGraph::showPoints(size_t count)
+{
+    count = std::min(count, m_curve.size());
+    constexpr size_t kFanout = MinMaxPyramid::kFanout;
+    while (m_shown < count && m_shown % kFanout != 0) {
+        m_pyramid.append(m_curve.drawn(m_shown));
+        ++m_shown;
     }
-    data()->add(points, true);
+    // Whole blocks of the drawn values, measured in pieces on every core:
+    // 50 M points at once take the window's thread a few milliseconds.
+    const size_t blocks = (count - m_shown) / kFanout;
+    if (blocks > 0) {
+        constexpr size_t kPieceBlocks = 4096;
+        std::vector<MinMaxPyramid::Range> measured(blocks);
+        const size_t start = m_shown;
+        parallelFor(std::ptrdiff_t((blocks + kPieceBlocks - 1) / kPieceBlocks), [&](std::ptrdiff_t piece) {
+            double drawn[kFanout];
+            const size_t end = std::min(blocks, (size_t(piece) + 1) * kPieceBlocks);
+            for (size_t b = size_t(piece) * kPieceBlocks; b < end; ++b) {
+                const size_t first = start + b * kFanout;
+                for (size_t i = 0; i < kFanout; ++i)
+                    drawn[i] = m_curve.drawn(first + i);
+                measured[b] = MinMaxPyramid::blockOf(drawn, first);
+            }
+        });
+        m_pyramid.appendBlocks(measured.data(), blocks);
+        m_shown += blocks * kFanout;
+    }
+    while (m_shown < count) {
+        m_pyramid.append(m_curve.drawn(m_shown));
+        ++m_shown;
+    }
 }
 
 void PyramidGraph::clearPoints()
 {
-    // An empty vector set in the container's place gives its memory back;
-    // clear() would keep the capacity (800 MB for a spline of 10^6 samples).
-    data()->set(QVector<QCPGraphData>(), true);
+    m_curve = GraphCurve();
+    m_shown = 0;
     m_pyramid.clear();
     m_reduction = Reduction();
+}
+
+QCPRange PyramidGraph::dataValueRange(int index) const
+{
+    const double value = dataMainValue(index);
+    return {value, value};
+}
+
+QPointF PyramidGraph::dataPixelPosition(int index) const
+{
+    return coordsToPixels(dataMainKey(index), dataMainValue(index));
+}
+
+size_t PyramidGraph::firstAtOrAfter(double key) const
+{
+    size_t low = 0;
+    size_t high = m_shown;
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (m_curve.key(middle) < key)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+int PyramidGraph::findBegin(double sortKey, bool expandedRange) const
+{
+    // As QCustomPlot's containers answer: with expandedRange one point more
+    // outside, so that a line leaving the view is drawn to its edge.
+    const size_t first = firstAtOrAfter(sortKey);
+    return int(expandedRange && first > 0 ? first - 1 : first);
+}
+
+int PyramidGraph::findEnd(double sortKey, bool expandedRange) const
+{
+    size_t low = 0;
+    size_t high = m_shown;
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (m_curve.key(middle) <= sortKey)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return int(expandedRange && low < m_shown ? low + 1 : low);
+}
+
+void PyramidGraph::draw(QCPPainter *painter)
+{
+    if (m_shown == 0 || !mKeyAxis || !mValueAxis || mKeyAxis->range().size() <= 0)
+        return;
+    const QVector<QPointF> lines = dataToLines(visibleLine());
+    painter->setPen(mPen);
+    painter->setBrush(Qt::NoBrush);
+    drawLinePlot(painter, lines);
 }
 
 bool PyramidGraph::reductionFits(size_t from, size_t to) const
@@ -45,23 +131,22 @@ bool PyramidGraph::reductionFits(size_t from, size_t to) const
            && r.scale == keys->scaleType() && r.axisRect == keys->axisRect()->rect();
 }
 
-void PyramidGraph::getOptimizedLineData(QVector<QCPGraphData> *lineData,
-                                        const QCPGraphDataContainer::const_iterator &begin,
-                                        const QCPGraphDataContainer::const_iterator &end) const
+QVector<QCPGraphData> PyramidGraph::visibleLine() const
 {
-    const auto first = mDataContainer->constBegin();
-    const size_t from = size_t(begin - first);
-    const size_t to = size_t(end - first);
-    QCPAxis *keys = mKeyAxis.data();
-    const double pixelSpan = std::abs(keys->coordToPixel((end - 1)->key) - keys->coordToPixel(begin->key));
-    if (m_pyramid.size() != size_t(mDataContainer->size()) || keys->rangeReversed()
-        || to - from < 2 * size_t(pixelSpan) + 8) {
-        // Few points (or data set from outside): every point is drawn.
+    const QCPAxis *keys = mKeyAxis.data();
+    const size_t from = size_t(findBegin(keys->range().lower));
+    const size_t to = size_t(findEnd(keys->range().upper));
+    if (from >= to)
+        return {};
+    const double pixelSpan = std::abs(keys->coordToPixel(m_curve.key(to - 1)) - keys->coordToPixel(m_curve.key(from)));
+    if (keys->rangeReversed() || to - from < 2 * size_t(pixelSpan) + 8) {
+        // Few points: every point is drawn.
         m_reduction = Reduction();
-        lineData->clear();
-        lineData->reserve(int(to - from));
-        std::copy(begin, end, std::back_inserter(*lineData));
-        return;
+        QVector<QCPGraphData> line;
+        line.reserve(qsizetype(to - from));
+        for (size_t p = from; p < to; ++p)
+            line.append(point(p));
+        return line;
     }
 
     Reduction &r = m_reduction;
@@ -74,28 +159,28 @@ void PyramidGraph::getOptimizedLineData(QVector<QCPGraphData> *lineData,
         r.line.reserve(qsizetype(4 * pixelSpan + 16));
         reduceColumns(from, to);
     }
-    *lineData = r.line;
+    return r.line;
 }
 
 void PyramidGraph::reduceColumns(size_t i, size_t to) const
 {
     Reduction &r = m_reduction;
-    const auto first = mDataContainer->constBegin();
     const QCPAxis *keys = mKeyAxis.data();
-    const auto valueAt = [&first](size_t k) { return (first + k)->value; };
-    const double spacing = ((first + (to - 1))->key - (first + r.from)->key) / double(to - r.from - 1);
+    const GraphCurve &curve = m_curve;
+    const auto drawnAt = [&curve](size_t k) { return curve.drawn(k); };
+    const double spacing = (curve.key(to - 1) - curve.key(r.from)) / double(to - r.from - 1);
     while (i < to) {
         r.lastColumn = i;
         r.lastColumnLine = r.line.size();
         // Points i ... j-1 fall into the pixel column of point i.
-        const double column = std::floor(keys->coordToPixel((first + i)->key));
+        const double column = std::floor(keys->coordToPixel(curve.key(i)));
         // The first point past the column: guessed from the mean spacing (exact
         // for evenly spaced keys, as every view's are), searched by key when the
         // guess is far off, then settled by the pixel rule itself, so that
         // float rounding at the edge cannot move a point.
         const double edge = keys->pixelToCoord(column + 1);
-        const auto pastEdge = [&](size_t k) { return std::floor(keys->coordToPixel((first + k)->key)) > column; };
-        size_t j = std::clamp(i + 1 + size_t(std::max(0.0, (edge - (first + i)->key) / spacing)), i + 1, to);
+        const auto pastEdge = [&](size_t k) { return std::floor(keys->coordToPixel(curve.key(k))) > column; };
+        size_t j = std::clamp(i + 1 + size_t(std::max(0.0, (edge - curve.key(i)) / spacing)), i + 1, to);
         const auto settle = [&](size_t limit) {
             size_t steps = 0;
             while (j > i + 1 && pastEdge(j - 1) && steps++ < limit)
@@ -105,21 +190,19 @@ void PyramidGraph::reduceColumns(size_t i, size_t to) const
             return steps <= limit;
         };
         if (!settle(64)) {
-            j = size_t(std::lower_bound(first + i + 1, first + to, edge,
-                                        [](const QCPGraphData &p, double key) { return p.key < key; })
-                       - first);
+            j = std::clamp(firstAtOrAfter(edge), i + 1, to);
             settle(to);
         }
         // The column's first, lowest, highest and last points, in their order.
-        r.line.append(*(first + i));
+        r.line.append(point(i));
         if (j - i > 2) {
-            const MinMaxPyramid::Range extremes = m_pyramid.range(i + 1, j - 1, valueAt);
-            r.line.append(*(first + std::min(extremes.minIndex, extremes.maxIndex)));
+            const MinMaxPyramid::Range extremes = m_pyramid.range(i + 1, j - 1, drawnAt);
+            r.line.append(point(std::min(extremes.minIndex, extremes.maxIndex)));
             if (extremes.minIndex != extremes.maxIndex)
-                r.line.append(*(first + std::max(extremes.minIndex, extremes.maxIndex)));
+                r.line.append(point(std::max(extremes.minIndex, extremes.maxIndex)));
         }
         if (j - i > 1)
-            r.line.append(*(first + (j - 1)));
+            r.line.append(point(j - 1));
         i = j;
     }
     r.to = to;

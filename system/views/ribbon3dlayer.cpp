@@ -1,5 +1,7 @@
 #include "ribbon3dlayer.h"
 
+#include "pyramidgraph.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -28,14 +30,6 @@ int shadeOf(QPointF from, QPointF to)
     return int(std::lround(steepness * (kShades - 1)));
 }
 
-// A graph's reduction of its points to what the pixels show is protected in
-// QCustomPlot; its address, taken through a subclass, calls it on any graph,
-// and virtually, so each graph's own (faster) reduction is the one used.
-struct LineData : QCPGraph
-{
-    static constexpr auto reduce = &LineData::getOptimizedLineData;
-};
-
 QPolygonF shifted(const std::vector<QPointF> &points, size_t from, size_t to, QPointF by)
 {
     QPolygonF polygon;
@@ -47,7 +41,7 @@ QPolygonF shifted(const std::vector<QPointF> &points, size_t from, size_t to, QP
 
 } // namespace
 
-Ribbon3DLayer::Ribbon3DLayer(QCustomPlot *chart, QList<QCPGraph *> graphs)
+Ribbon3DLayer::Ribbon3DLayer(QCustomPlot *chart, QList<PyramidGraph *> graphs)
     : QCPLayerable(chart)
     , m_graphs(std::move(graphs))
 {
@@ -74,7 +68,7 @@ void Ribbon3DLayer::setEnabled(bool on)
         rect->setMinimumMargins(m_flatMargins);
         grid->setVisible(m_gridWasVisible);
     }
-    for (QCPGraph *graph : m_graphs)
+    for (PyramidGraph *graph : m_graphs)
         graph->setVisible(!on);
     setVisible(on);
 }
@@ -127,17 +121,11 @@ void Ribbon3DLayer::drawWalls(QCPPainter *painter, const QRect &front) const
     }
 }
 
-void Ribbon3DLayer::drawRibbon(QCPPainter *painter, QCPGraph *graph, double frontDepth, double backDepth) const
+void Ribbon3DLayer::drawRibbon(QCPPainter *painter, PyramidGraph *graph, double frontDepth, double backDepth) const
 {
     QCPAxis *keys = graph->keyAxis();
     QCPAxis *values = graph->valueAxis();
-    const QCPGraphDataContainer &data = *graph->data();
-    const auto begin = data.findBegin(keys->range().lower);
-    const auto end = data.findEnd(keys->range().upper);
-    if (begin == end)
-        return; // the reductions expect at least one point
-    QVector<QCPGraphData> line;
-    (graph->*LineData::reduce)(&line, begin, end);
+    const QVector<QCPGraphData> line = graph->visibleLine();
     std::vector<QPointF> points;
     points.reserve(size_t(line.size()));
     for (const QCPGraphData &point : line) {

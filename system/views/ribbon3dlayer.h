@@ -2,6 +2,8 @@
 #include <QList>
 #include <qcustomplot.h>
 
+class PyramidGraph;
+
 // The 3D look of a line chart, which QCustomPlot does not have: a small
 // drawing layer, not a chart engine.
 //
@@ -24,7 +26,7 @@ public:
     static constexpr int kDepth = 36; // pixels between the front and the back wall
 
     // graphs: front row first; they belong to chart and must outlive the layer.
-    Ribbon3DLayer(QCustomPlot *chart, QList<QCPGraph *> graphs);
+    Ribbon3DLayer(QCustomPlot *chart, QList<PyramidGraph *> graphs);
 
     // Off (the start): the chart is drawn flat as before. The caller replots.
     void setEnabled(bool on);
@@ -37,9 +39,9 @@ protected:
 
 private:
     void drawWalls(QCPPainter *painter, const QRect &front) const;
-    void drawRibbon(QCPPainter *painter, QCPGraph *graph, double frontDepth, double backDepth) const;
+    void drawRibbon(QCPPainter *painter, PyramidGraph *graph, double frontDepth, double backDepth) const;
 
-    QList<QCPGraph *> m_graphs;
+    QList<PyramidGraph *> m_graphs;
     QMargins m_flatMargins;
     bool m_gridWasVisible = true;
 };

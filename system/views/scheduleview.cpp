@@ -9,7 +9,6 @@
 #include "numberformat.h"
 #include "pyramidgraph.h"
 #include "ribbon3dlayer.h"
-#include "scaledpoints.h"
 #include "smoothingcontrols.h"
 #include "tvl.h"
 #include "updown.h"
@@ -283,9 +282,6 @@ void ScheduleView::resizeEvent(QResizeEvent *event)
 
 void ScheduleView::endConstruction()
 {
-    // The chart keeps what it draws; the column's smoothing (800 MB for a
-    // spline of 10^6 samples) is needed only while points remain to be drawn.
-    m_state.Column = SmoothedColumn();
     m_context.gate.end();
     m_smoothing->setEnabled(true);
     m_CheckBox1->setEnabled(true);
@@ -315,23 +311,13 @@ void ScheduleView::consGraphClick()
     try {
         SmoothingRequest request = m_smoothing->request();
         request.minimumRawSamples = 2; // a graph needs a line
-        // Built aside, so that a cancelled construction changes nothing.
-        SmoothedColumn built;
-        const Table &table = m_context.table();
-        // A graph drawn at once gets its points beside the window too.
-        const bool atOnce = !m_CheckBox1->isChecked();
-        QVector<QCPGraphData> points;
-        const bool done = m_context.runWork([&](WorkProgress &progress) {
-            smoothColumn(table, column, request, built, &progress);
-            if (atOnce && built.ok())
-                points = scaledPoints(built.curve(), 0, built.pointCount(), keyDivisorOf(built), scaleOf(built));
-        });
-        if (!done) {
+        // Smoothed aside, so that a cancelled construction changes nothing.
+        const auto smoothed = m_context.smoothColumns({column}, request);
+        if (!smoothed) {
             endConstruction();
             return;
         }
-        m_state.Column = std::move(built);
-        const SmoothedColumn &curve = m_state.Column;
+        const SmoothedColumn &curve = *smoothed->front();
         if (!curve.ok()) {
             m_context.tell(curve);
             endConstruction();
@@ -353,7 +339,7 @@ void ScheduleView::consGraphClick()
         m_state.LastDerivative = request.derivative;
         m_state.LastParameters = request.parameters;
 
-        graph(name, std::move(points));
+        graph(name, smoothed->front(), request.derivative);
         m_animationLogged = false;
         if (m_state.DataLoaded) {
             m_state.ProjectLog << scheduleRecordLines({column, scheduleRecordCode(request.smoothing),
@@ -376,20 +362,9 @@ double ScheduleView::keyDivisorOf(const SmoothedColumn &curve)
     return curve.isSpline() ? double(count) : double(count - 1);
 }
 
-CurveScale ScheduleView::scaleOf(const SmoothedColumn &curve)
+void ScheduleView::graph(const QString &columnName, const ViewContext::SharedColumn &column, bool derivative)
 {
-    return {CurveScale::Kind::ByMagnitude, curve.curveExtremes().maxAbs, 0.0, 0.0};
-}
-
-void ScheduleView::drawPoints(size_t from, size_t to)
-{
-    const SmoothedColumn &curve = m_state.Column;
-    m_series[size_t(m_state.SeriesSlot)]->appendPoints(scaledPoints(curve.curve(), from, to, m_keyDivisor, scaleOf(curve)));
-}
-
-void ScheduleView::graph(const QString &columnName, QVector<QCPGraphData> points)
-{
-    const SmoothedColumn &curve = m_state.Column;
+    const SmoothedColumn &curve = *column;
     QString title = columnName;
     if (curve.request.smoothing == Smoothing::Lsm)
         title += QStringLiteral("-L");
@@ -397,16 +372,19 @@ void ScheduleView::graph(const QString &columnName, QVector<QCPGraphData> points
         title += QStringLiteral("-S");
     else if (hasParameterLine(curve.request.smoothing))
         title += QStringLiteral("-") + curve.laterSmoothingCaption();
-    if (curve.request.derivative)
+    if (derivative)
         title = QStringLiteral("d(") + title + QStringLiteral(")");
     PyramidGraph *series = m_series[size_t(m_state.SeriesSlot)];
     series->setName(title);
-    series->clearPoints();
+    // The slot draws the column's values or its derivative where they lie, divided by their largest magnitude.
+    const double maxAbs = derivative ? curve.derivativeExtremes.maxAbs : curve.valueExtremes.maxAbs;
+    const double keyDivisor = keyDivisorOf(curve);
+    series->setCurve({column, derivative ? curve.derivative() : curve.values(), keyDivisor,
+                      {CurveScale::Kind::ByMagnitude, maxAbs, 0.0, 0.0}});
     const size_t count = curve.pointCount();
-    m_keyDivisor = keyDivisorOf(curve);
     m_legend->setGraph(m_state.SeriesSlot,
                        curve.request.smoothing == Smoothing::Lsm ? m_legend->lsmEntry(title, m_smoothing->degree()) : title,
-                       GraphUnits::byMagnitude(curve.curveExtremes().maxAbs, m_keyDivisor, curve.isSpline()));
+                       GraphUnits::byMagnitude(maxAbs, keyDivisor, curve.isSpline()));
 
     if (m_CheckBox1->isChecked()) {
         m_CheckBox1->setEnabled(false);
@@ -414,9 +392,9 @@ void ScheduleView::graph(const QString &columnName, QVector<QCPGraphData> points
                                                : AnimationDriver::Stepping::Points;
         m_Timer1->start(
             count, stepping,
-            [this](size_t from, size_t to) {
+            [this, series](size_t, size_t to) {
                 m_Label5->setText(timeReadoutText(m_Timer1->samplePosition()));
-                drawPoints(from, to);
+                series->showPoints(to);
                 requestReplot();
             },
             [this] {
@@ -429,7 +407,7 @@ void ScheduleView::graph(const QString &columnName, QVector<QCPGraphData> points
         return;
     }
 
-    series->appendPoints(std::move(points));
+    series->showPoints(count);
     m_chart->replot(QCustomPlot::rpQueuedReplot);
     endConstruction();
     graphAdded();

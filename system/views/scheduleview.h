@@ -1,6 +1,5 @@
 #pragma once
 #include "graphview.h"
-#include "scaledpoints.h"
 #include "projectfile.h"
 #include "viewcontext.h"
 
@@ -76,13 +75,11 @@ private:
     void endConstruction();
     // What a graph added to the chart makes available.
     void graphAdded();
-    // Shows the constructed curve in the next slot: the points given (drawn
-    // beside the window) at once, or animated from none.
-    void graph(const QString &columnName, QVector<QCPGraphData> points);
-    // Where point i of a curve is drawn (i / keyDivisorOf), and how its values are scaled.
+    // Shows the constructed column's values or derivative in the next slot,
+    // at once or animated from none.
+    void graph(const QString &columnName, const ViewContext::SharedColumn &column, bool derivative);
+    // Point i of a curve is drawn at i / keyDivisorOf.
     static double keyDivisorOf(const SmoothedColumn &curve);
-    static CurveScale scaleOf(const SmoothedColumn &curve);
-    void drawPoints(size_t from, size_t to);
     void clearSlot(int slot);
     void removeLastLogRecord();
     void requestReplot();
@@ -122,5 +119,4 @@ private:
     AnimationDriver *m_Timer1 = nullptr;
     QTimer m_replotTimer;
     bool m_animationLogged = false;
-    double m_keyDivisor = 1.0; // point i of the curve drawn lies at x = i / m_keyDivisor
 };

@@ -1,6 +1,6 @@
 #pragma once
 #include "projectfile.h"
-#include "smoothedcolumn.h"
+#include "smoothing.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,9 +19,6 @@ struct SystemState
     // ("1" No, "2" LSM, "3" Spline), derivative "1"/"0", degree.
     QStringList ProjectLog;
 
-    // The column the Schedule is constructing, while its points are drawn;
-    // empty otherwise.
-    SmoothedColumn Column;
     size_t SampleCount = 0;        // points of the curve last constructed, on any tab
 
     // Schedule view: next free series slot (kScheduleSlots = full) and the

@@ -2,6 +2,8 @@
 
 #include "dialogs.h"
 
+#include <algorithm>
+
 void ViewContext::tell(const SmoothedColumn &failed) const
 {
     switch (failed.notice()) {
@@ -14,4 +16,45 @@ void ViewContext::tell(const SmoothedColumn &failed) const
     case SmoothedColumn::Notice::None:
         break;
     }
+}
+
+std::optional<std::vector<ViewContext::SharedColumn>> ViewContext::smoothColumns(
+    const std::vector<std::ptrdiff_t> &columns, const SmoothingRequest &request) const
+{
+    std::vector<SharedColumn> results(columns.size());
+    for (size_t i = 0; i < columns.size(); ++i)
+        results[i] = smoothings.find(columns[i], request);
+    if (std::all_of(results.begin(), results.end(), [](const SharedColumn &found) { return bool(found); }))
+        return results; // nothing to smooth, nothing to cancel
+    // The share is the window's: the worker only fills results of its own.
+    std::vector<SmoothedColumn> made(columns.size());
+    const Table &source = table();
+    const bool done = runWork([&](WorkProgress &progress) {
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (results[i] || std::find(columns.begin(), columns.begin() + std::ptrdiff_t(i), columns[i])
+                                   != columns.begin() + std::ptrdiff_t(i))
+                continue; // found, or the same column as an earlier one
+            smoothColumn(source, columns[i], request, made[i], &progress);
+            if (!made[i].ok())
+                return;
+        }
+    });
+    if (!done)
+        return std::nullopt;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (results[i])
+            continue;
+        const auto earlier = std::find(columns.begin(), columns.begin() + std::ptrdiff_t(i), columns[i]);
+        if (earlier != columns.begin() + std::ptrdiff_t(i)) {
+            results[i] = results[size_t(earlier - columns.begin())];
+            continue;
+        }
+        if (!made[i].ok()) {
+            results[i] = std::make_shared<const SmoothedColumn>(std::move(made[i]));
+            results.resize(i + 1);
+            break;
+        }
+        results[i] = smoothings.share(columns[i], std::move(made[i]));
+    }
+    return results;
 }

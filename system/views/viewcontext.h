@@ -4,16 +4,21 @@
 #include "constructiongate.h"
 #include "mainactions.h"
 #include "smoothedcolumn.h"
+#include "smoothingshare.h"
 #include "systemstate.h"
 #include "table.h"
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
 class Dialogs;
 
 // What the main window hands to each of its views: the shared variables,
-// the loaded table, the commands, the one gate through which every
-// construction passes, and the dialogs.
+// the loaded table and the smoothings of its columns that views draw, the
+// commands, the one gate through which every construction passes, and the
+// dialogs.
 struct ViewContext
 {
     SystemState &state;
@@ -22,6 +27,7 @@ struct ViewContext
     Dialogs &dialogs;
     MainActions &actions;
     ConstructionGate &gate;
+    SmoothingShare &smoothings;
     QWidget *window = nullptr; // parent of the message boxes
     WorkIndicator *workIndicator = nullptr; // the window's sign of long work
 
@@ -30,6 +36,17 @@ struct ViewContext
     {
         return runInBackground(work, workIndicator);
     }
+
+    using SharedColumn = std::shared_ptr<const SmoothedColumn>;
+    // The columns smoothed as request asks, in their order, beside the
+    // window (runWork): a column another view already draws so is taken from
+    // the share, and one smoothed here joins it. A result's values and
+    // derivative are both there, whatever request.derivative says. Once a
+    // column fails, the ones after it are not smoothed and not returned, so
+    // that the user hears of the first fault alone. Nothing when the user
+    // cancelled.
+    std::optional<std::vector<SharedColumn>> smoothColumns(const std::vector<std::ptrdiff_t> &columns,
+                                                           const SmoothingRequest &request) const;
 
     // Tells the user why a column could not be drawn: a message box, or the
     // error box for a cell that is not a number.

@@ -1,11 +1,12 @@
 #include "fiveschedulesview.h"
+#include "graphpoints.h"
+#include "graphtabs.h"
 #include "phaseview.h"
 #include "portraitcharts.h"
 #include "pseudophaseview.h"
 #include "pyramidgraph.h"
 #include "scheduleview.h"
 #include "trajectorycurve.h"
-#include "graphtabs.h"
 #include "windowfixture.h"
 
 #include <QCheckBox>
@@ -27,14 +28,6 @@ struct Outcome
 
     bool operator==(const Outcome &) const = default;
 };
-
-QList<QPointF> pointsOf(const QCPGraph *graph)
-{
-    QList<QPointF> points;
-    for (auto it = graph->data()->constBegin(); it != graph->data()->constEnd(); ++it)
-        points.append(QPointF(it->key, it->value));
-    return points;
-}
 
 QList<QPointF> pointsOf(const TrajectoryCurve *curve)
 {
@@ -103,7 +96,7 @@ struct FinishFixture : WindowFixture
         switch (tab) {
         case Tab::Schedule:
             for (int slot = 0; slot < 6; ++slot)
-                o.graphs.append(pointsOf(window->scheduleView().series(slot)));
+                o.graphs.append(graphPoints(window->scheduleView().series(slot)));
             o.texts << find<QLabel>("Label4")->text() << find<QLabel>("Label5")->text()
                     << window->state().ProjectLog << QString::number(window->state().SeriesSlot);
             break;
@@ -113,7 +106,7 @@ struct FinishFixture : WindowFixture
                                                    : window->pseudoPhaseView();
             o.graphs.append(pointsOf(view.trajectory()));
             for (int series = 0; series < 2; ++series)
-                o.graphs.append(pointsOf(view.charts().timeChart()->graph(series)));
+                o.graphs.append(graphPoints(view.charts().timeChart()->graph(series)));
             const SystemState &s = window->state();
             o.texts << QString::number(s.PhaseBuilt) << QString::number(s.PhaseColumn)
                     << QString::number(s.PseudoBuilt) << QString::number(s.PseudoYColumn);
@@ -121,7 +114,7 @@ struct FinishFixture : WindowFixture
         }
         case Tab::FiveSchedules:
             for (size_t k = 0; k < FiveSchedulesView::kCharts; ++k)
-                o.graphs.append(pointsOf(window->fiveSchedulesView().series(k)));
+                o.graphs.append(graphPoints(window->fiveSchedulesView().series(k)));
             o.texts << find<QLabel>("Label20")->text();
             break;
         }

@@ -40,7 +40,10 @@ struct CancelFixture : WindowFixture
     {
         window->FormCreate({writeDataBase(QStringLiteral("run.tsdb"),
                                           {signalColumn(QStringLiteral("U"), 30), signalColumn(QStringLiteral("I"), 30)})});
-        window->scheduleView().consGraphClick(); // a graph, a log record
+        // A graph, a log record; of the second column, so that the work
+        // below has a column to smooth rather than one it shares.
+        find<QComboBox>("ComboBox1")->setCurrentIndex(1);
+        window->scheduleView().consGraphClick();
     }
     WorkIndicator *indicator() const { return window->findChild<WorkIndicator *>(QStringLiteral("WorkIndicator")); }
     Snapshot snapshot() const
@@ -60,6 +63,7 @@ struct CancelFixture : WindowFixture
     {
         switch (work) {
         case Work::Schedule:
+            find<QComboBox>("ComboBox1")->setCurrentIndex(0);
             find<QPushButton>("consGraph")->click();
             break;
         case Work::Phase:

@@ -3,6 +3,7 @@
 #include "database.h"
 #include "fiveschedulesview.h"
 #include "graphlegend.h"
+#include "graphpoints.h"
 #include "numberformat.h"
 #include "numberticker.h"
 #include "phaseview.h"
@@ -68,14 +69,6 @@ QStringList column(const QString &name, const QStringList &values)
     return QStringList{name} + values;
 }
 
-// A chart's data as (key, value) pairs, to compare two drawings.
-QList<QPointF> pointsOf(const QCPGraph *graph)
-{
-    QList<QPointF> points;
-    for (auto it = graph->data()->constBegin(); it != graph->data()->constEnd(); ++it)
-        points.append(QPointF(it->key, it->value));
-    return points;
-}
 
 } // namespace
 
@@ -157,12 +150,12 @@ void ChartReadingTest::legendChoosesTheScale()
     NumberTicker *bottom = numberTicker(chart->xAxis);
     QCOMPARE(vertical->scale(), 1.0);
     QCOMPARE(bottom->scale(), 9.0); // the last graph's ten samples along 0 ... 1
-    const QList<QPointF> drawn = pointsOf(view.series(1));
+    const QList<QPointF> drawn = graphPoints(view.series(1));
 
     f.clickLegendEntry(chart, 1);
     QCOMPARE(view.legend().scaleSlot(), 1);
     QCOMPARE(vertical->scale(), 1000.0);
-    QCOMPARE(pointsOf(view.series(1)), drawn); // the drawing is as it was
+    QCOMPARE(graphPoints(view.series(1)), drawn); // the drawing is as it was
     f.clickLegendEntry(chart, 1);
     QCOMPARE(view.legend().scaleSlot(), -1);
     QCOMPARE(vertical->scale(), 1.0);

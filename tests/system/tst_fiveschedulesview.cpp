@@ -1,4 +1,5 @@
 #include "fiveschedulesview.h"
+#include "graphpoints.h"
 #include "numberformat.h"
 #include "optionswindow.h"
 #include "pyramidgraph.h"
@@ -137,10 +138,10 @@ void FiveSchedulesViewTest::threeColumns()
         // x counts the points; each curve spans -1 ... 1 between its own extremes.
         double low = 1, high = -1;
         int x = 0;
-        for (auto it = f.view().series(k)->data()->constBegin(); it != f.view().series(k)->data()->constEnd(); ++it) {
-            QCOMPARE(it->key, double(x++));
-            low = std::min(low, it->value);
-            high = std::max(high, it->value);
+        for (const QPointF &point : graphPoints(f.view().series(k))) {
+            QCOMPARE(point.x(), double(x++));
+            low = std::min(low, point.y());
+            high = std::max(high, point.y());
         }
         QCOMPARE(low, -1.0);
         QCOMPARE(high, 1.0);
@@ -148,7 +149,7 @@ void FiveSchedulesViewTest::threeColumns()
     QCOMPARE(f.points(1), 0);
     QCOMPARE(f.points(3), 0);
     if (radio == "RadioButton8") // the raw curve ends at the column's last sample, its smallest
-        QCOMPARE((f.view().series(0)->data()->constEnd() - 1)->value, -1.0);
+        QCOMPARE(graphPoints(f.view().series(0)).back().y(), -1.0);
     QCOMPARE(f.text("Label6"), QStringLiteral("A"));
     QCOMPARE(f.text("Label7"), QStringLiteral("9"));
     QCOMPARE(f.text("Label26"), QStringLiteral("B"));

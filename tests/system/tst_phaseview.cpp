@@ -1,3 +1,4 @@
+#include "graphpoints.h"
 #include "numberformat.h"
 #include "optionswindow.h"
 #include "phaseview.h"
@@ -326,9 +327,9 @@ void PhaseViewTest::timeChart()
     for (int series = 0; series < 2; ++series) {
         QCOMPARE(chart->graph(series)->dataCount(), 40);
         double low = 1, high = -1;
-        for (auto it = chart->graph(series)->data()->constBegin(); it != chart->graph(series)->data()->constEnd(); ++it) {
-            low = std::min(low, it->value);
-            high = std::max(high, it->value);
+        for (const QPointF &point : graphPoints(chart->graph(series))) {
+            low = std::min(low, point.y());
+            high = std::max(high, point.y());
         }
         // Each curve is mapped between its own extremes.
         QCOMPARE(low, -1.0);
@@ -360,7 +361,7 @@ void PhaseViewTest::timeChartShownDuringAnimation()
     // The time curves start at the current point, drawn from x = 0.
     auto *chart = f.find<QCustomPlot>("Chart9");
     QCOMPARE(chart->graph(0)->dataCount(), 20);
-    QCOMPARE(chart->graph(0)->data()->constBegin()->key, 0.0);
+    QCOMPARE(chart->graph(0)->dataMainKey(0), 0.0);
     QCOMPARE(f.points(), size_t(30));
 }
 

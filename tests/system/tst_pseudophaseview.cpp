@@ -176,7 +176,7 @@ void PseudoPhaseViewTest::sameColumnLiesOnTheDiagonal()
     for (size_t k = 0; k < f.points(); ++k)
         QCOMPARE(f.view().trajectory()->point(k).x(), f.view().trajectory()->point(k).y());
     for (int i = 0; i < 50; ++i)
-        QCOMPARE(f.timeSeries(0)->data()->at(i)->value, f.timeSeries(1)->data()->at(i)->value);
+        QCOMPARE(f.timeSeries(0)->dataMainValue(i), f.timeSeries(1)->dataMainValue(i));
 }
 
 void PseudoPhaseViewTest::differentLengthsStopAtTheShorter_data()

@@ -4,18 +4,24 @@
 #include <QtTest>
 #include <random>
 
-// Gives the reduction a repaint of the whole graph draws.
-class ReducedGraph : public PyramidGraph
+namespace {
+
+// Values drawn as they are (divided by 1), point i at key i / keyDivisor.
+GraphCurve curveOf(std::vector<double> values, double keyDivisor)
 {
-public:
-    using PyramidGraph::PyramidGraph;
-    QVector<QCPGraphData> reduced() const
-    {
-        QVector<QCPGraphData> line;
-        getOptimizedLineData(&line, data()->constBegin(), data()->constEnd());
-        return line;
-    }
-};
+    auto owned = std::make_shared<const std::vector<double>>(std::move(values));
+    return {owned, *owned, keyDivisor, {CurveScale::Kind::ByMagnitude, 1.0, 0.0, 0.0}};
+}
+
+QVector<QCPGraphData> pointsOf(const GraphCurve &curve)
+{
+    QVector<QCPGraphData> points;
+    for (size_t i = 0; i < curve.size(); ++i)
+        points.append(QCPGraphData(curve.key(i), curve.drawn(i)));
+    return points;
+}
+
+} // namespace
 
 class PyramidGraphTest : public QObject
 {
@@ -27,6 +33,8 @@ private slots:
     void drawsThePictureOfEveryPoint();
     void extendedReductionMatchesAFreshOne_data();
     void extendedReductionMatchesAFreshOne();
+    void answersTheDataInterfaceAsAGraph_data();
+    void answersTheDataInterfaceAsAGraph();
 };
 
 void PyramidGraphTest::rangesMatchAScan_data()
@@ -73,6 +81,7 @@ void PyramidGraphTest::drawsThePictureOfEveryPoint_data()
     QTest::newRow("full view") << 200000 << 1.0;
     QTest::newRow("zoomed") << 200000 << 0.01;
     QTest::newRow("fewer points than pixels") << 300 << 1.0;
+    QTest::newRow("blocks measured in many pieces") << 1000000 << 1.0;
 }
 
 void PyramidGraphTest::drawsThePictureOfEveryPoint()
@@ -81,9 +90,10 @@ void PyramidGraphTest::drawsThePictureOfEveryPoint()
     QFETCH(double, zoom);
     std::mt19937 random(3);
     std::normal_distribution<double> noise(0, 0.2);
-    QVector<QCPGraphData> points(count);
+    std::vector<double> values(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
-        points[i] = QCPGraphData(double(i) / count, std::sin(i * 40.0 / count) * 0.7 + noise(random));
+        values[size_t(i)] = std::sin(i * 40.0 / count) * 0.7 + noise(random);
+    const GraphCurve curve = curveOf(values, count);
 
     auto render = [&](bool pyramid) {
         QCustomPlot chart;
@@ -93,11 +103,12 @@ void PyramidGraphTest::drawsThePictureOfEveryPoint()
         chart.yAxis->setRange(-1.5, 1.5);
         if (pyramid) {
             auto *graph = new PyramidGraph(chart.xAxis, chart.yAxis);
-            graph->appendPoints(points);
+            graph->setCurve(curve);
+            graph->showPoints(curve.size());
         } else {
             QCPGraph *graph = chart.addGraph();
             graph->setAdaptiveSampling(false);
-            graph->data()->set(points, true);
+            graph->data()->set(pointsOf(curve), true);
         }
         return chart.toPixmap(600, 300).toImage();
     };
@@ -137,21 +148,23 @@ void PyramidGraphTest::extendedReductionMatchesAFreshOne()
     constexpr int kKeys = 20000;
     std::mt19937 random(5);
     std::normal_distribution<double> noise(0, 0.3);
-    QVector<QCPGraphData> points(start + step * steps);
-    for (int i = 0; i < points.size(); ++i)
-        points[i] = QCPGraphData(double(i) / kKeys, std::sin(i / 300.0) * 0.6 + noise(random));
+    std::vector<double> values(size_t(start + step * steps));
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = std::sin(double(i) / 300.0) * 0.6 + noise(random);
+    const GraphCurve curve = curveOf(values, kKeys);
 
     QCustomPlot chart;
     chart.resize(600, 300);
     chart.xAxis->setRange(0, 1);
     chart.replot(); // lays out the axis rect
-    auto *extended = new ReducedGraph(chart.xAxis, chart.yAxis);
-    extended->appendPoints(points.mid(0, start));
-    extended->reduced();
-    // Reduced after every append, as the frames of an animation are.
-    for (int s = 0; s < steps; ++s) {
-        extended->appendPoints(points.mid(start + s * step, step));
-        extended->reduced();
+    auto *extended = new PyramidGraph(chart.xAxis, chart.yAxis);
+    extended->setCurve(curve);
+    extended->showPoints(size_t(start));
+    extended->visibleLine();
+    // Reduced after every step, as the frames of an animation are.
+    for (int s = 1; s <= steps; ++s) {
+        extended->showPoints(size_t(start + s * step));
+        extended->visibleLine();
     }
     if (change == QLatin1String("zoom"))
         chart.xAxis->setRange(0.1, 0.3);
@@ -159,16 +172,54 @@ void PyramidGraphTest::extendedReductionMatchesAFreshOne()
         chart.resize(450, 300);
         chart.replot();
     }
-    auto *fresh = new ReducedGraph(chart.xAxis, chart.yAxis);
-    fresh->appendPoints(points);
-    const QVector<QCPGraphData> got = extended->reduced();
-    const QVector<QCPGraphData> expected = fresh->reduced();
-    QVERIFY(expected.size() < points.size()); // the points were reduced
+    auto *fresh = new PyramidGraph(chart.xAxis, chart.yAxis);
+    fresh->setCurve(curve);
+    fresh->showPoints(curve.size());
+    const QVector<QCPGraphData> got = extended->visibleLine();
+    const QVector<QCPGraphData> expected = fresh->visibleLine();
+    QVERIFY(size_t(expected.size()) < curve.size()); // the points were reduced
     QCOMPARE(got.size(), expected.size());
     for (qsizetype i = 0; i < got.size(); ++i) {
         QCOMPARE(got[i].key, expected[i].key);
         QCOMPARE(got[i].value, expected[i].value);
     }
+}
+
+void PyramidGraphTest::answersTheDataInterfaceAsAGraph_data()
+{
+    // The read-out and the views' tests read a graph through this interface.
+    QTest::addColumn<double>("key");
+    QTest::newRow("before the first") << -1.0;
+    QTest::newRow("on the first") << 0.0;
+    QTest::newRow("on a point") << 0.25;
+    QTest::newRow("between points") << 0.2512;
+    QTest::newRow("on the last shown") << 0.499;
+    QTest::newRow("past the last shown") << 0.75;
+}
+
+void PyramidGraphTest::answersTheDataInterfaceAsAGraph()
+{
+    QFETCH(double, key);
+    // Of 1,000 points, 500 are shown.
+    std::vector<double> values(1000);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = std::cos(double(i) / 20.0);
+    const GraphCurve curve = curveOf(values, 1000.0);
+    QCustomPlot chart;
+    auto *pyramid = new PyramidGraph(chart.xAxis, chart.yAxis);
+    pyramid->setCurve(curve);
+    pyramid->showPoints(500);
+    QCPGraph *graph = chart.addGraph();
+    graph->data()->set(pointsOf(curve).mid(0, 500), true);
+
+    QCOMPARE(pyramid->dataCount(), graph->dataCount());
+    for (const bool expanded : {false, true}) {
+        QCOMPARE(pyramid->findBegin(key, expanded), graph->findBegin(key, expanded));
+        QCOMPARE(pyramid->findEnd(key, expanded), graph->findEnd(key, expanded));
+    }
+    const int at = std::clamp(graph->findBegin(key, false), 0, graph->dataCount() - 1);
+    QCOMPARE(pyramid->dataMainKey(at), graph->dataMainKey(at));
+    QCOMPARE(pyramid->dataMainValue(at), graph->dataMainValue(at));
 }
 
 QTEST_MAIN(PyramidGraphTest)

@@ -1,3 +1,4 @@
+#include "graphpoints.h"
 #include "optionswindow.h"
 #include "pyramidgraph.h"
 #include "scheduleview.h"
@@ -104,8 +105,8 @@ void ScheduleViewTest::smoothings()
              (QStringList{"1", code, derivative ? "1" : "0", "7"}));
     // Scaled by the curve's largest magnitude: the graph touches +-1 and no more.
     double largest = 0;
-    for (auto it = f.view().series(0)->data()->constBegin(); it != f.view().series(0)->data()->constEnd(); ++it)
-        largest = std::max(largest, std::abs(it->value));
+    for (const QPointF &point : graphPoints(f.view().series(0)))
+        largest = std::max(largest, std::abs(point.y()));
     QCOMPARE(largest, 1.0);
     QVERIFY(f.action("UndoAction")->isEnabled());
     QVERIFY(f.action("ClearAction")->isEnabled());
@@ -128,8 +129,8 @@ void ScheduleViewTest::animationOfTenSamples()
     QCOMPARE(readOuts.first(), QStringLiteral("T= 0 s."));
     QCOMPARE(readOuts.last(), QStringLiteral("T= 4 s."));
     QCOMPARE(f.points(0), 10);
-    QCOMPARE(f.view().series(0)->data()->at(9)->key, 1.0);
-    QCOMPARE(f.view().series(0)->data()->at(1)->key, 1.0 / 9);
+    QCOMPARE(f.view().series(0)->dataMainKey(9), 1.0);
+    QCOMPARE(f.view().series(0)->dataMainKey(1), 1.0 / 9);
     QVERIFY(f.action("UndoAction")->isEnabled());
     QVERIFY(f.action("RedoAction")->isEnabled());
     QVERIFY(f.find<QPushButton>("Button5")->isEnabled());
@@ -142,8 +143,8 @@ void ScheduleViewTest::splineOfThreeSamples()
     f.choose("RadioButton2");
     f.construct();
     QCOMPARE(f.points(0), 100);
-    QCOMPARE(f.view().series(0)->data()->at(0)->key, 0.0);
-    QCOMPARE(f.view().series(0)->data()->at(99)->key, 0.99);
+    QCOMPARE(f.view().series(0)->dataMainKey(0), 0.0);
+    QCOMPARE(f.view().series(0)->dataMainKey(99), 0.99);
 
     f.choose("RadioButton2", false, true);
     f.construct();
