@@ -70,8 +70,13 @@ void BM_PhaseConstructToFirstPaint(benchmark::State &state)
     const bool timeChart = state.range(0) == 2;
     window().choose(spline);
     window().phase().setTimeChartVisible(timeChart);
-    for (auto _ : state)
+    for (auto _ : state) {
+        // A portrait still shown would lend its smoothing to the next one.
+        state.PauseTiming();
+        window().window->ClearC2C3();
+        state.ResumeTiming();
         window().constructAndPaint();
+    }
     reportDrawn(state);
     window().phase().setTimeChartVisible(false);
     state.SetLabel(spline ? (timeChart ? "spline, 50 M points, time chart shown" : "spline, 50 M points")

@@ -1,7 +1,11 @@
 #include "benchthreads.h"
 #include "benchwindow.h"
+#include "phaseview.h"
+#include "portraitcharts.h"
 #include "projectfile.h"
+#include "pseudophaseview.h"
 #include "scheduleview.h"
+#include "trajectorycurve.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -9,7 +13,8 @@
 #include <memory>
 
 // A project of a 10-column x 1,000,000-row table with six LSM graphs: the
-// save, the reading of the file, and the open with its replay.
+// save, the reading of the file, and the open with its replay; and the open
+// of a project of the same table that replays two spline portraits.
 
 namespace {
 
@@ -78,6 +83,35 @@ void BM_OpenProjectWithReplay(benchmark::State &state)
     state.counters["graphs"] = p.window->state().SeriesSlot;
 }
 BENCHMARK(BM_OpenProjectWithReplay)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The phase portrait of one column and the pseudo-phase portrait of it
+// against another, both by the spline (50 M points each) and with their
+// curves against time shown, to their first paint.
+void BM_OpenProjectReplayingPortraits(benchmark::State &state)
+{
+    Project &p = project();
+    const QString path = p.folder.filePath(QStringLiteral("portraits.tsp"));
+    const PortraitRecord phase{1, -1, 2, 7, 0, {}};
+    const PortraitRecord pseudo{1, 2, 2, 7, 0, {}};
+    QString error;
+    if (!writeProjectFile(path, {p.window->table(), {}, phase, pseudo}, &error))
+        state.SkipWithError(qPrintable(error));
+    PhaseView &phaseView = p.window->phaseView();
+    PseudoPhaseView &pseudoView = p.window->pseudoPhaseView();
+    phaseView.setTimeChartVisible(true);
+    pseudoView.setTimeChartVisible(true);
+    for (auto _ : state) {
+        p.dialogs.fileAnswers.append({path, {}});
+        p.window->actions().OpenProjectAction->trigger();
+        phaseView.charts().replotNow();
+        pseudoView.charts().replotNow();
+    }
+    state.counters["portrait points"] = double(phaseView.trajectory()->pointCount()
+                                               + pseudoView.trajectory()->pointCount());
+    phaseView.setTimeChartVisible(false);
+    pseudoView.setTimeChartVisible(false);
+}
+BENCHMARK(BM_OpenProjectReplayingPortraits)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -59,7 +59,6 @@ void constructAndPaint(benchmark::State &state, const char *radio)
     }
     w.view().consGraphClick();
     state.counters["points"] = double(w.view().series(0)->dataCount());
-    state.counters["chart bytes/point"] = 16.0; // QCPGraphData; the pyramid adds 1/60 of that
 }
 
 void BM_ConstructLsm(benchmark::State &state) { constructAndPaint(state, "RadioButton1"); }
