@@ -7,6 +7,8 @@
 
 #include <QRandomGenerator>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 
 // The writers format their lines in pieces on every core: the file is the
 // same bytes for any number of threads, and the same as writing the lines
@@ -64,6 +66,7 @@ class WriterThreadsTest : public QObject
 private slots:
     void dataBaseIsTheSameForAnyThreadCount();
     void numberLinesAreTheSameForAnyThreadCount();
+    void computedNumberLinesAreTheHeldOnes();
 
 private:
     FixtureFolder m_folder;
@@ -111,6 +114,54 @@ void WriterThreadsTest::numberLinesAreTheSameForAnyThreadCount()
     size_t writes = 0;
     QVERIFY(!numberformat::writeNumberLines(values, [&](std::string_view) { return ++writes < 3; }));
     QCOMPARE(writes, size_t(3));
+}
+
+// Values computed a block at a time are written as the same values held
+// would be, over several rounds of blocks while the round before is written;
+// a block that cannot be computed stops the writing there.
+void WriterThreadsTest::computedNumberLinesAreTheHeldOnes()
+{
+    const auto valueAt = [](size_t i) { return std::sin(double(i) * 0.001) * 1e3 + double(i) * 1e-7; };
+    std::vector<double> values(4500001);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = valueAt(i);
+    std::string expected;
+    QVERIFY(numberformat::writeNumberLines(values, [&](std::string_view lines) {
+        expected.append(lines);
+        return true;
+    }));
+    const auto compute = [&](size_t first, std::span<double> out, std::span<double> work) {
+        for (size_t i = 0; i < out.size(); ++i) {
+            work[i] = double(first + i); // the room for work is the caller's own
+            out[i] = valueAt(size_t(work[i]));
+        }
+        return true;
+    };
+    for (const int threads : kThreadCounts) {
+        std::string written;
+        QVERIFY(withThreads(threads, [&] {
+            return numberformat::writeComputedNumberLines(values.size(), compute, [&](std::string_view lines) {
+                written.append(lines);
+                return true;
+            });
+        }));
+        QVERIFY2(written == expected, qPrintable(QStringLiteral("%1 threads").arg(threads)));
+    }
+
+    // The block of value 3,000,000 (in the second round) fails.
+    constexpr size_t kFailing = 3000000;
+    std::string written;
+    QVERIFY(!numberformat::writeComputedNumberLines(values.size(), [&](size_t first, std::span<double> out,
+                                                                       std::span<double> work) {
+        return !(first <= kFailing && kFailing < first + out.size()) && compute(first, out, work);
+    }, [&](std::string_view lines) {
+        written.append(lines);
+        return true;
+    }));
+    QVERIFY(written.size() < expected.size());
+    QVERIFY(expected.compare(0, written.size(), written) == 0);
+    const size_t linesWritten = size_t(std::count(written.begin(), written.end(), '\n'));
+    QVERIFY(linesWritten <= kFailing);
 }
 
 QTEST_GUILESS_MAIN(WriterThreadsTest)
