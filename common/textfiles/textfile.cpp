@@ -1,13 +1,21 @@
 #include "textfile.h"
 
 #include "atomicfile.h"
+#include "parallelfor.h"
 #include "prefault.h"
 
 #include <QStringDecoder>
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace textfile {
 
@@ -73,6 +81,37 @@ bool isValidUtf8(const unsigned char *p, size_t n)
     return true;
 }
 
+// isValidUtf8 on every core for a large text: pieces of a fixed size, each
+// moved on to the start of a character (past at most three continuation
+// bytes), are valid each exactly when the whole text is, since a valid text
+// cut at its characters' starts gives valid pieces and valid pieces joined
+// give a valid text. A cut that meets a fourth continuation byte lies in no
+// valid text.
+bool isValidUtf8InPieces(const unsigned char *p, size_t n)
+{
+    constexpr size_t kPieceBytes = size_t(4) << 20;
+    if (n <= kPieceBytes)
+        return isValidUtf8(p, n);
+    const auto isContinuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
+    std::vector<size_t> cuts{0};
+    for (size_t at = kPieceBytes; at < n; at += kPieceBytes) {
+        size_t cut = at;
+        while (cut < n && cut < at + 3 && isContinuation(p[cut]))
+            ++cut;
+        if (cut < n && isContinuation(p[cut]))
+            return false;
+        cuts.push_back(std::max(cut, cuts.back()));
+    }
+    cuts.push_back(n);
+    std::atomic<bool> valid{true};
+    parallelFor(std::ptrdiff_t(cuts.size() - 1), [&](std::ptrdiff_t piece) {
+        if (valid.load(std::memory_order_relaxed)
+            && !isValidUtf8(p + cuts[size_t(piece)], cuts[size_t(piece) + 1] - cuts[size_t(piece)]))
+            valid.store(false, std::memory_order_relaxed);
+    });
+    return valid.load();
+}
+
 // True when no byte has its high bit set; eight bytes at a time, since the
 // writers add millions of short number lines.
 bool isAscii(std::string_view text)
@@ -98,7 +137,7 @@ Encoding detect(std::string_view &bytes)
         bytes.remove_prefix(3);
         // The mark promises UTF-8, but a damaged file can break the promise;
         // its bad bytes become U+FFFD, so that readers only ever see UTF-8.
-        return isValidUtf8(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size())
+        return isValidUtf8InPieces(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size())
             ? Encoding::Utf8
             : Encoding::DamagedUtf8;
     }
@@ -110,7 +149,7 @@ Encoding detect(std::string_view &bytes)
         bytes.remove_prefix(2);
         return Encoding::Utf16Be;
     }
-    return isValidUtf8(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size())
+    return isValidUtf8InPieces(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size())
         ? Encoding::Utf8
         : Encoding::Windows1251;
 }
@@ -138,10 +177,12 @@ bool TextSource::open(const QString &path, QString *error)
         return false;
     }
     std::string_view bytes;
+    bool mapped = false;
     const qint64 size = m_file.size();
     if (size > 0) {
-        if (uchar *mapped = m_file.map(0, size)) {
-            bytes = std::string_view(reinterpret_cast<const char *>(mapped), size_t(size));
+        if (uchar *mapping = m_file.map(0, size)) {
+            bytes = std::string_view(reinterpret_cast<const char *>(mapping), size_t(size));
+            mapped = true;
         } else {
             m_readBuffer = m_file.readAll();
             if (m_file.error() != QFileDevice::NoError) {
@@ -168,7 +209,24 @@ bool TextSource::open(const QString &path, QString *error)
     }
     m_windows1251 = encoding == Encoding::Windows1251;
     m_bytes = bytes;
+    m_textIsMapped = mapped && (encoding == Encoding::Utf8 || encoding == Encoding::Windows1251);
     return true;
+}
+
+void TextSource::release([[maybe_unused]] size_t offset, [[maybe_unused]] size_t length)
+{
+#ifdef __linux__
+    // Only a mapping: its pages come back from the file when read again,
+    // where a text in the heap would read as zeros.
+    if (!m_textIsMapped || length == 0)
+        return;
+    constexpr uintptr_t kPage = 4096;
+    const uintptr_t from = reinterpret_cast<uintptr_t>(m_bytes.data() + offset);
+    const uintptr_t begin = (from + kPage - 1) & ~(kPage - 1);
+    const uintptr_t end = (from + length) & ~(kPage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
+#endif
 }
 
 size_t lineStartAtOrAfter(std::string_view text, size_t offset)

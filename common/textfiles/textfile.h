@@ -53,6 +53,13 @@ public:
     // Where in text() the line after the last one forEachLine handed out
     // begins; text().size() when it handed out every line.
     size_t resumeOffset() const { return m_resumeOffset; }
+    // Done with text()[offset, offset + length) for now: when the text is
+    // the file's mapping, the part's whole pages leave the process's
+    // resident memory (they stay in the page cache, and reading them again
+    // brings them back). A reader of a file of a gigabyte that turns it into
+    // numbers so holds the numbers and not the file as well. Does nothing
+    // for a text in memory.
+    void release(size_t offset, size_t length);
     // "File "%1", line %2 is longer than %3 bytes."
     QString tooLongMessage(size_t lineNumber) const;
 
@@ -62,6 +69,7 @@ private:
     QByteArray m_readBuffer;
     std::string m_decodedText;
     std::string_view m_bytes;
+    bool m_textIsMapped = false; // text() lies in the file's mapping
     bool m_windows1251 = false;
     size_t m_resumeOffset = 0;
 };

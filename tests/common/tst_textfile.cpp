@@ -28,6 +28,9 @@ private slots:
     void missingFileNamesFileAndReason();
     void folderIsNotReadAsEmptyFile();
     void overLongLineNamesTheLine();
+    void largeTextEncodingFound_data();
+    void largeTextEncodingFound();
+    void releasedTextReadsTheSame();
     void write_data();
     void write();
     void commitReplacesOldFile();
@@ -236,6 +239,55 @@ void TextFileTest::commitIntoMissingFolderFails()
     QVERIFY(!textfile::writeLines(path, {"1"}, &error));
     QVERIFY2(error.startsWith(QStringLiteral("Cannot save file \"%1\". ").arg(path)), qPrintable(error));
     QVERIFY(!QFile::exists(path));
+}
+
+// A text of several megabytes is checked for UTF-8 in pieces of 4 MB on
+// every core: a character cut by a piece's border, or a bad byte in any
+// piece, must be found as the whole text would find it.
+void TextFileTest::largeTextEncodingFound_data()
+{
+    QTest::addColumn<QByteArray>("character"); // repeated to fill the text
+    QTest::addColumn<qsizetype>("badByteAt");  // -1: none
+    QTest::addColumn<bool>("windows1251");
+
+    constexpr qsizetype kPiece = qsizetype(4) << 20;
+    QTest::newRow("two-byte characters across the borders") << QByteArray("\xD0\xB6") << qsizetype(-1) << false;
+    QTest::newRow("three-byte characters across the borders") << QByteArray("\xE2\x82\xAC") << qsizetype(-1) << false;
+    QTest::newRow("four-byte characters across the borders") << QByteArray("\xF0\x9F\x98\x80") << qsizetype(-1) << false;
+    QTest::newRow("bad byte in the last piece") << QByteArray("\xD0\xB6") << 2 * kPiece + 1001 << true;
+    QTest::newRow("bad byte at a border") << QByteArray("\xE2\x82\xAC") << kPiece << true;
+    QTest::newRow("ASCII with one high byte") << QByteArray("7") << kPiece + 5 << true;
+}
+
+void TextFileTest::largeTextEncodingFound()
+{
+    QFETCH(QByteArray, character);
+    QFETCH(qsizetype, badByteAt);
+    QFETCH(bool, windows1251);
+
+    QByteArray bytes;
+    while (bytes.size() < (qsizetype(9) << 20))
+        bytes += character;
+    if (badByteAt >= 0)
+        bytes[badByteAt] = '\xC0'; // never a byte of UTF-8
+    const QString path = writeTestFile(m_dir.filePath("large.txt"), bytes);
+    textfile::TextSource source;
+    QString error;
+    QVERIFY2(source.open(path, &error), qPrintable(error));
+    QCOMPARE(source.isWindows1251(), windows1251);
+}
+
+void TextFileTest::releasedTextReadsTheSame()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 200000; ++i)
+        bytes += QByteArray::number(i) + "\r\n";
+    const QString path = writeTestFile(m_dir.filePath("released.txt"), bytes);
+    textfile::TextSource source;
+    QString error;
+    QVERIFY2(source.open(path, &error), qPrintable(error));
+    source.release(0, source.text().size());
+    QCOMPARE(QByteArray(source.text().data(), qsizetype(source.text().size())), bytes);
 }
 
 QTEST_GUILESS_MAIN(TextFileTest)
