@@ -5,12 +5,11 @@
 #include "parallelfor.h"
 #include "smoothedcolumn.h"
 #include "tableloader.h"
+#include "textcolumnsamples.h"
 #include "textfile.h"
 #include "threadsoption.h"
 
 #include <QCommandLineParser>
-#ifdef _OPENMP
-#endif
 #include <cmath>
 #include <cstdio>
 #include <span>
@@ -88,6 +87,67 @@ bool writeColumn(const QString &path, std::string_view name, std::span<const dou
         return writer.write(lines, error);
     });
     return written && writer.commit(error);
+}
+
+// Whether the --column text names column 0 of a table whose row 0 there
+// holds name, as findColumn() finds it.
+bool namesFirstColumn(const QString &column, std::string_view name)
+{
+    if (isAllDigits(column)) {
+        bool ok = false;
+        return column.toULongLong(&ok) == 0 && ok;
+    }
+    const QByteArray wanted = column.toUtf8();
+    return std::string_view(wanted.constData(), size_t(wanted.size())) == name;
+}
+
+// The least-squares polynomial of the samples or its derivative, computed
+// a block at a time as it is written: mnk()'s values and slopes, checked
+// as smoothColumn() checks them, without holding either whole.
+bool writeLsm(const QString &path, std::string_view name, std::span<const double> samples,
+              const BatchExportRequest &request, QString *error)
+{
+    const LsmFit fit(samples, request.parameters.degree);
+    if (!fit.error().isEmpty())
+        return fail(error, fit.error());
+    textfile::StreamWriter writer(path);
+    if (!writer.open(name, error))
+        return false;
+    bool finite = true;
+    QString writeError;
+    const bool written = numberformat::writeComputedNumberLines(
+        fit.count(),
+        [&](size_t first, std::span<double> values, std::span<double> work) {
+            const bool ok = request.derivative ? fit.evaluate(first, work, values) : fit.evaluate(first, values, work);
+            if (!ok)
+                finite = false;
+            return ok;
+        },
+        [&](std::string_view lines) { return writer.write(lines, &writeError); });
+    if (!finite)
+        return fail(error, overflowMessage());
+    if (!written)
+        return fail(error, writeError);
+    return writer.commit(error);
+}
+
+// The export of a single-column text file's samples raw or by the LSM, read
+// and smoothed without the table (textcolumnsamples.h): whether it
+// succeeded, or nothing when the request is not one of those or the file
+// not such a one, which the table's way then reads into the same file or
+// the same message.
+std::optional<bool> exportTextColumn(const BatchExportRequest &request, QString *error)
+{
+    if (kindOfExtension(request.inputPath) != TableFileKind::Text
+        || (request.smoothing != Smoothing::No && request.smoothing != Smoothing::Lsm))
+        return std::nullopt;
+    const std::optional<TextColumnSamples> column = readTextColumnSamples(request.inputPath);
+    if (!column || !namesFirstColumn(request.column, column->name))
+        return std::nullopt;
+    const std::span<const double> samples(column->samples.data(), column->samples.size());
+    if (request.smoothing == Smoothing::No)
+        return writeColumn(request.outputPath, column->name, samples, error);
+    return writeLsm(request.outputPath, column->name, samples, request, error);
 }
 
 } // namespace
@@ -230,10 +290,10 @@ std::optional<BatchExportRequest> parseBatchExportArguments(const QStringList &a
 
 bool exportColumn(const BatchExportRequest &request, QString *error)
 {
-#ifdef _OPENMP
     if (request.threads > 0)
         parallel::setThreadCount(request.threads);
-#endif
+    if (const std::optional<bool> exported = exportTextColumn(request, error))
+        return *exported;
     QString loadError;
     const std::optional<Table> table = loadTable(request.inputPath, kindOfExtension(request.inputPath),
                                                  &loadError);

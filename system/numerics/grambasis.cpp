@@ -20,9 +20,12 @@ constexpr size_t kBlock = 256;
 constexpr size_t kLanes = 4;
 
 // A thread takes this many blocks at a time (16,384 samples); the sums of a
-// batch of blocks are kept until they are added up.
+// batch of blocks (16.8 M samples, 6 MB of sums at degree 10) are kept until
+// they are added up. Few batches, since each ends in a wait for the slowest
+// thread: a column of 10^8 samples on a busy machine spent most of its
+// projection there in batches of a million.
 constexpr size_t kBlocksPerPiece = 64;
-constexpr size_t kBlocksPerBatch = 4096;
+constexpr size_t kBlocksPerBatch = 65536;
 
 } // namespace
 
@@ -166,8 +169,8 @@ typename GramBasis<Real>::Magnitudes GramBasis<Real>::evaluateBlocks(std::span<c
         for (size_t k = 0; k < length; ++k) {
             const Real value = m_q0 * next1[k];
             const Real slope = m_q0 * nextSlope1[k];
-            values[base + k] = value;
-            slopes[base + k] = slope;
+            values[base - begin + k] = value;
+            slopes[base - begin + k] = slope;
             largestValue[k] = std::max(largestValue[k], std::fabs(value));
             largestSlope[k] = std::max(largestSlope[k], std::fabs(slope));
         }
@@ -193,7 +196,8 @@ typename GramBasis<Real>::Magnitudes GramBasis<Real>::evaluate(std::span<const R
     std::vector<Magnitudes> pieceLargest(pieces);
     parallelFor(std::ptrdiff_t(pieces), [&](std::ptrdiff_t piece) {
         const size_t begin = size_t(piece) * kPieceSamples;
-        pieceLargest[size_t(piece)] = evaluateBlocks(c, begin, std::min(m_count, begin + kPieceSamples), values, slopes);
+        pieceLargest[size_t(piece)]
+            = evaluateBlocks(c, begin, std::min(m_count, begin + kPieceSamples), values + begin, slopes + begin);
     });
     Magnitudes largest;
     for (const Magnitudes &piece : pieceLargest) {
@@ -201,6 +205,15 @@ typename GramBasis<Real>::Magnitudes GramBasis<Real>::evaluate(std::span<const R
         largest.slopes = std::max(largest.slopes, piece.slopes);
     }
     return largest;
+}
+
+// t = k - centre is exact wherever a block begins, so a range gives each
+// sample the same arithmetic as the whole column does.
+template <typename Real>
+void GramBasis<Real>::evaluateRange(std::span<const Real> c, size_t begin, std::span<Real> values,
+                                    std::span<Real> slopes) const
+{
+    evaluateBlocks(c, begin, begin + values.size(), values.data(), slopes.data());
 }
 
 template <typename Real>

@@ -42,6 +42,11 @@ public:
         Real slopes = 0;
     };
     Magnitudes evaluate(std::span<const Real> c, Real *values, Real *slopes) const;
+    // The same for k = begin ... begin + values.size() - 1 alone, on the
+    // calling thread: values[i] and slopes[i] are those of k = begin + i, the
+    // very bits evaluate() gives them. slopes is as long as values, and the
+    // range lies within count().
+    void evaluateRange(std::span<const Real> c, size_t begin, std::span<Real> values, std::span<Real> slopes) const;
 
     // The same polynomial written in powers of k: a_0 + a_1 k + ... + a_m k^m.
     // For long columns and high degrees these coefficients are huge and
@@ -52,7 +57,8 @@ private:
     // The projection's sums over the kBlock samples from base: sums[j] for
     // j = 0 ... m.
     void projectBlock(std::span<const double> samples, size_t base, Real *sums) const;
-    // evaluate() for the samples from begin (a multiple of kBlock) to end.
+    // evaluate() for the samples from begin to end, into values[k - begin]
+    // and slopes[k - begin].
     Magnitudes evaluateBlocks(std::span<const Real> c, size_t begin, size_t end, Real *values, Real *slopes) const;
 
     size_t m_count;

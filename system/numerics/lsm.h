@@ -1,6 +1,10 @@
 #pragma once
+#include "grambasis.h"
+#include "samplescale.h"
+
 #include <QString>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -41,3 +45,31 @@ void mnk(std::span<const double> samples, size_t degree, LsmResult &result);
 
 // "Too few numbers in column for this degree!"
 QString tooFewForDegreeMessage();
+
+// The fit of mnk() without its arrays, for a caller that takes the values a
+// piece at a time: the batch export of 10^8 samples, whose values and slopes
+// would take 1.6 GB. Every value and slope is the very bits mnk() gives.
+class LsmFit
+{
+public:
+    // Fits as mnk() does, on every core; the samples must outlive the fit.
+    LsmFit(std::span<const double> samples, size_t degree);
+
+    // Empty, or mnk()'s message for this column: too few samples for the
+    // degree, or a coefficient beyond the double range.
+    const QString &error() const { return m_error; }
+    size_t count() const { return m_count; }
+
+    // P(k) into values and P'(k) into slopes (as long as values) for
+    // k = first ... first + values.size() - 1, within count(), on the
+    // calling thread. False when one of them is not finite: the whole fit
+    // then has mnk()'s overflowMessage(). Only for a fit without error().
+    [[nodiscard]] bool evaluate(size_t first, std::span<double> values, std::span<double> slopes) const;
+
+private:
+    size_t m_count = 0;
+    SampleScale m_scale;
+    std::optional<GramBasis<double>> m_basis;
+    std::vector<double> m_coefficients; // in the basis, scaled
+    QString m_error;
+};

@@ -26,6 +26,8 @@ private slots:
     void failures();
     void failureKeepsThePreviousOutput();
     void sameBytesForAnyThreadCount();
+    void textColumnAsTheTableGivesIt_data();
+    void textColumnAsTheTableGivesIt();
 
 private:
     QStringList arguments(const QStringList &pattern) const;
@@ -281,6 +283,44 @@ void BatchExportTest::sameBytesForAnyThreadCount()
         if (first.isEmpty())
             first = bytes;
         QVERIFY2(bytes == first, threads);
+    }
+}
+
+// A single-column text file is read and its LSM computed and written a piece
+// at a time, without the table; the file must be the one the table's way
+// writes for the same column (here read from a data base file), for any
+// number of threads. 300,000 samples span several pieces of the text and
+// several blocks of lines.
+void BatchExportTest::textColumnAsTheTableGivesIt_data()
+{
+    QTest::addColumn<QStringList>("smoothing");
+
+    QTest::newRow("LSM of degree 10") << QStringList{"--smoothing", "lsm", "--degree", "10"};
+    QTest::newRow("LSM derivative of degree 3") << QStringList{"--degree", "3", "--derivative"};
+    QTest::newRow("raw column") << QStringList{"--smoothing", "no"};
+}
+
+void BatchExportTest::textColumnAsTheTableGivesIt()
+{
+    QFETCH(QStringList, smoothing);
+
+    QList<QByteArray> column{"Wave, mm"};
+    for (int i = 0; i < 300000; ++i)
+        column << QByteArray::number(std::round((std::sin(i * 0.001) * 40.0 + (i % 7) * 0.01) * 1000.0) / 1000.0)
+                      .replace('.', ',');
+    const QString text = m_dir->filePath(QStringLiteral("wave.txt"));
+    writeTestFile(text, lines(column));
+    const QString dataBase = m_dir->filePath(QStringLiteral("wave.tsdb"));
+    writeTestFile(dataBase, lines(QList<QByteArray>{"1", QByteArray::number(column.size())} + column));
+
+    const QStringList common = QStringList{"--export", outputPath(), "--column", "Wave, mm"} + smoothing;
+    QCOMPARE(runBatchExport(common + QStringList{dataBase}), kBatchExportOk);
+    const QByteArray expected = readTestFile(outputPath());
+    QCOMPARE(expected.count('\n'), qsizetype(column.size()));
+    for (const char *threads : {"1", "2", "7"}) {
+        QVERIFY(QFile::remove(outputPath()));
+        QCOMPARE(runBatchExport(common + QStringList{"--threads", QLatin1String(threads), text}), kBatchExportOk);
+        QVERIFY2(readTestFile(outputPath()) == expected, threads);
     }
 }
 
