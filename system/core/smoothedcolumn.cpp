@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 
 namespace {
 
@@ -123,17 +122,16 @@ SmoothedColumn::Notice SmoothedColumn::notice() const
 
 namespace {
 
-// The arrays of the smoothing the result was asked for, as const as the
-// result; no derivative without smoothing.
-template<typename Result>
-auto curvesOf(Result &result)
+// The arrays of the smoothing the result was asked for; no derivative
+// without smoothing.
+struct Curves
 {
-    using Array = std::conditional_t<std::is_const_v<Result>, const std::vector<double>, std::vector<double>>;
-    struct Curves
-    {
-        Array *values;
-        Array *derivative;
-    };
+    const std::vector<double> *values;
+    const std::vector<double> *derivative;
+};
+
+Curves curvesOf(const SmoothedColumn &result)
+{
     switch (result.request.smoothing) {
     case Smoothing::Lsm:
         return Curves{&result.lsm.LsmValues, &result.lsm.LsmDerivative};
@@ -173,17 +171,6 @@ std::span<const double> SmoothedColumn::derivative() const
     if (!ok() || !curves.derivative)
         return {};
     return *curves.derivative;
-}
-
-std::vector<double> SmoothedColumn::takeValues()
-{
-    return std::move(*curvesOf(*this).values);
-}
-
-std::vector<double> SmoothedColumn::takeDerivative()
-{
-    const auto curves = curvesOf(*this);
-    return curves.derivative ? std::move(*curves.derivative) : std::vector<double>();
 }
 
 void smoothColumn(const Table &table, std::ptrdiff_t column, const SmoothingRequest &request,

@@ -85,10 +85,6 @@ struct SmoothedColumn
     // Points of values(): what an animation steps through.
     size_t pointCount() const { return values().size(); }
     bool isSpline() const { return isSplineSmoothing(request.smoothing); }
-
-    // Hands the values and the derivative over, leaving them empty.
-    std::vector<double> takeValues();
-    std::vector<double> takeDerivative();
 };
 
 // column: the 0-based grid column (a list's index, so -1 for no selection).

@@ -244,11 +244,6 @@ std::vector<ExportColumn> PortraitCharts::shownCurves() const
             {m_verticalName->text(), shown, [owner = c.yOwner, y = c.y](size_t i) { return y[i]; }}};
 }
 
-size_t PortraitCharts::pointCount() const
-{
-    return m_curves.count();
-}
-
 void PortraitCharts::clearSeries()
 {
     m_trajectory->clearPoints();

@@ -82,7 +82,6 @@ public:
     // those plotted so far, onto the portrait and, while the time chart is
     // shown, onto its two curves.
     void plot(size_t from, size_t to);
-    size_t pointCount() const;
     // The two curves as far as the portrait shows them, named as its axes.
     std::vector<ExportColumn> shownCurves() const;
     // Empties the three series and lets go of the curves.
