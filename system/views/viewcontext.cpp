@@ -26,14 +26,17 @@ std::optional<std::vector<ViewContext::SharedColumn>> ViewContext::smoothColumns
         results[i] = smoothings.find(columns[i], request);
     if (std::all_of(results.begin(), results.end(), [](const SharedColumn &found) { return bool(found); }))
         return results; // nothing to smooth, nothing to cancel
+    // A column asked for twice is smoothed once, at its first place.
+    const auto firstPlace = [&columns](size_t i) {
+        return size_t(std::find(columns.begin(), columns.end(), columns[i]) - columns.begin());
+    };
     // The share is the window's: the worker only fills results of its own.
     std::vector<SmoothedColumn> made(columns.size());
     const Table &source = table();
     const bool done = runWork([&](WorkProgress &progress) {
         for (size_t i = 0; i < columns.size(); ++i) {
-            if (results[i] || std::find(columns.begin(), columns.begin() + std::ptrdiff_t(i), columns[i])
-                                   != columns.begin() + std::ptrdiff_t(i))
-                continue; // found, or the same column as an earlier one
+            if (results[i] || firstPlace(i) != i)
+                continue;
             smoothColumn(source, columns[i], request, made[i], &progress);
             if (!made[i].ok())
                 return;
@@ -44,9 +47,8 @@ std::optional<std::vector<ViewContext::SharedColumn>> ViewContext::smoothColumns
     for (size_t i = 0; i < columns.size(); ++i) {
         if (results[i])
             continue;
-        const auto earlier = std::find(columns.begin(), columns.begin() + std::ptrdiff_t(i), columns[i]);
-        if (earlier != columns.begin() + std::ptrdiff_t(i)) {
-            results[i] = results[size_t(earlier - columns.begin())];
+        if (firstPlace(i) != i) {
+            results[i] = results[firstPlace(i)];
             continue;
         }
         if (!made[i].ok()) {
