@@ -1,11 +1,10 @@
+#include "peakmemory.h"
 #include "savgol.h"
 #include "smoothingspline.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
-#include <fstream>
 #include <random>
-#include <string>
 #include <vector>
 
 // Savitzky-Golay and the smoothing spline on a damped oscillation with
@@ -35,24 +34,6 @@ void reportPerSample(benchmark::State &state, size_t n)
 {
     state.counters["ns/sample"] = benchmark::Counter(
         double(n) / 1e9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
-// The kernel keeps the process's peak resident size (VmHWM) and resets it
-// when "5" is written to clear_refs.
-void resetPeakMemory()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-double peakMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    }
-    return 0.0;
 }
 
 // Values and derivative at every sample, with their maxima.

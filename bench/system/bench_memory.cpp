@@ -1,42 +1,27 @@
 #include "benchdata.h"
 #include "benchwindow.h"
 #include "graphview.h"
+#include "peakmemory.h"
 #include "phaseview.h"
 #include "pseudophaseview.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
-#include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 // The memory of one 10^6-sample column shown with the spline on the
 // Schedule, Phase portrait and Pseudo-phase portrait tabs together (the
 // portraits with their two curves against time, the pseudo-phase portrait of
 // the column against itself), and what Clear and opening another table of
 // the same size give back: Clear empties the Schedule, the new table the
-// portraits. Resident sizes from /proc/self/status; the peak is the
-// process's high-water mark, so run this benchmark on its own.
+// portraits. The peak is the process's high-water mark, so run this
+// benchmark on its own.
 
 namespace {
 
 constexpr size_t kSamples = 1000000;
-
-double residentMegabytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0.0;
-    const QByteArray wanted = QByteArray(field) + ':';
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(wanted))
-            return line.mid(wanted.size()).trimmed().split(' ').front().toDouble() / 1024.0;
-    }
-    return 0.0;
-}
 
 void BM_ThreeSplineViews(benchmark::State &state)
 {
@@ -49,7 +34,7 @@ void BM_ThreeSplineViews(benchmark::State &state)
         w.window->phaseView().setTimeChartVisible(true);
         w.window->pseudoPhaseView().setTimeChartVisible(true);
         w.showOn(*w.window->views().front());
-        const double table = residentMegabytes("VmRSS");
+        const double table = residentMegabytes();
         w.find<QRadioButton>("RadioButton2")->setChecked(true);
         w.find<QPushButton>("consGraph")->click();
         w.find<QRadioButton>("RadioButton5")->setChecked(true);
@@ -57,15 +42,15 @@ void BM_ThreeSplineViews(benchmark::State &state)
         w.find<QRadioButton>("RadioButton7")->setChecked(true);
         w.find<QPushButton>("Button6")->click();
         QApplication::processEvents();
-        const double threeViews = residentMegabytes("VmRSS");
+        const double threeViews = residentMegabytes();
         executeAction(w.action("ClearAction"));
         w.dialogs.fileAnswers.append({other, QStringLiteral("TARVELO system data base (*.tsdb)")});
         w.action("OpenAction")->trigger();
-        const double otherTable = residentMegabytes("VmRSS");
+        const double otherTable = residentMegabytes();
         state.counters["table MB"] = table;
         state.counters["three spline views MB"] = threeViews;
         state.counters["after Clear and another table MB"] = otherTable;
-        state.counters["peak MB"] = residentMegabytes("VmHWM");
+        state.counters["peak MB"] = peakMegabytes();
     }
 }
 BENCHMARK(BM_ThreeSplineViews)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,3 +1,4 @@
+#include "benchthreads.h"
 #include "benchwindow.h"
 #include "phaseview.h"
 #include "portraitcharts.h"
@@ -63,11 +64,13 @@ void reportDrawn(benchmark::State &state)
 }
 
 // Construct (extraction, smoothing, scaling) to the first paint: 0 LSM,
-// 1 spline, 2 spline with the two curves against time shown under the portrait.
+// 1 spline, 2 spline with the two curves against time shown under the
+// portrait; the smoothing's loops and the scaling on the given threads.
 void BM_PhaseConstructToFirstPaint(benchmark::State &state)
 {
     const bool spline = state.range(0) != 0;
     const bool timeChart = state.range(0) == 2;
+    const BenchThreads threads(state, int(state.range(1)));
     window().choose(spline);
     window().phase().setTimeChartVisible(timeChart);
     for (auto _ : state) {
@@ -113,7 +116,11 @@ void BM_PhaseZoom(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_PhaseConstructToFirstPaint)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PhaseConstructToFirstPaint)
+    ->ArgNames({"", "threads"})
+    ->ArgsProduct({{0, 1, 2}, {1, omp_get_num_procs()}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_PhaseRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PhaseZoom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(4);
 

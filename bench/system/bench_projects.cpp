@@ -86,9 +86,11 @@ BENCHMARK(BM_OpenProjectWithReplay)->Unit(benchmark::kMillisecond)->Iterations(3
 
 // The phase portrait of one column and the pseudo-phase portrait of it
 // against another, both by the spline (50 M points each) and with their
-// curves against time shown, to their first paint.
+// curves against time shown, to their first paint; the reading, the
+// smoothing and the scaling on the given threads.
 void BM_OpenProjectReplayingPortraits(benchmark::State &state)
 {
+    const BenchThreads threads(state, int(state.range(0)));
     Project &p = project();
     const QString path = p.folder.filePath(QStringLiteral("portraits.tsp"));
     const PortraitRecord phase{1, -1, 2, 7, 0, {}};
@@ -111,7 +113,7 @@ void BM_OpenProjectReplayingPortraits(benchmark::State &state)
     phaseView.setTimeChartVisible(false);
     pseudoView.setTimeChartVisible(false);
 }
-BENCHMARK(BM_OpenProjectReplayingPortraits)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenProjectReplayingPortraits)->Apply(oneThreadAndEveryCore)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
