@@ -12,6 +12,7 @@
 // (--benchmark_filter) for figures untouched by the heap of another.
 
 #include "benchdata.h"
+#include "benchmain.h"
 #include "database.h"
 #include "delimitedtext.h"
 #include "delimitedwriter.h"
@@ -174,10 +175,5 @@ int main(int argc, char **argv)
     }
     inputs = &files;
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return EXIT_FAILURE;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return EXIT_SUCCESS;
+    return runBenchmarks(argc, argv);
 }

@@ -6,6 +6,7 @@
 // 16 ms.
 
 #include "benchdata.h"
+#include "benchmain.h"
 #include "benchthreads.h"
 #include "columnextract.h"
 #include "conversion.h"
@@ -179,7 +180,7 @@ BENCHMARK(BM_JumpAndRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatform();
     QApplication app(argc, argv);
 
     // The inputs are written once per run into a folder that goes with it.
@@ -193,10 +194,5 @@ int main(int argc, char **argv)
     }
     inputs = &files;
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return EXIT_FAILURE;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return EXIT_SUCCESS;
+    return runBenchmarks(argc, argv);
 }

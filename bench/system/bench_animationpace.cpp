@@ -1,3 +1,4 @@
+#include "benchmain.h"
 #include "benchwindow.h"
 #include "fiveschedulesview.h"
 #include "phaseview.h"
@@ -147,10 +148,7 @@ PACE_BENCHMARK(BM_FiveSchedulesAt1msPerPoint);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatform();
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

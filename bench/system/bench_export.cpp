@@ -14,6 +14,7 @@
 // BENCH_EXPORT_SAMPLES=N gives a smaller (or larger) file for a quick run.
 
 #include "benchdata.h"
+#include "benchmain.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -145,10 +146,5 @@ int main(int argc, char **argv)
     }
     inputs = &files;
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return EXIT_FAILURE;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return EXIT_SUCCESS;
+    return runBenchmarks(argc, argv);
 }

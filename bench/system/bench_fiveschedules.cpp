@@ -1,3 +1,4 @@
+#include "benchmain.h"
 #include "benchwindow.h"
 #include "fiveschedulesview.h"
 
@@ -89,11 +90,9 @@ BENCHMARK(BM_FiveTick)->Arg(0)->Arg(900000)->Unit(benchmark::kMicrosecond)->Iter
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatform();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = runBenchmarks(argc, argv);
     windows.clear();
-    return 0;
+    return result;
 }

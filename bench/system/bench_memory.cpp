@@ -1,4 +1,5 @@
 #include "benchdata.h"
+#include "benchmain.h"
 #include "benchwindow.h"
 #include "graphview.h"
 #include "peakmemory.h"
@@ -59,10 +60,7 @@ BENCHMARK(BM_ThreeSplineViews)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatform();
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

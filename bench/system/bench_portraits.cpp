@@ -1,3 +1,4 @@
+#include "benchmain.h"
 #include "benchthreads.h"
 #include "benchwindow.h"
 #include "phaseview.h"
@@ -126,11 +127,9 @@ BENCHMARK(BM_PhaseZoom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iteratio
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatform();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = runBenchmarks(argc, argv);
     shared.reset();
-    return 0;
+    return result;
 }

@@ -1,3 +1,4 @@
+#include "benchmain.h"
 #include "benchthreads.h"
 #include "benchwindow.h"
 #include "phaseview.h"
@@ -119,11 +120,9 @@ BENCHMARK(BM_OpenProjectReplayingPortraits)->Apply(oneThreadAndEveryCore)->Unit(
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatform();
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = runBenchmarks(argc, argv);
     sharedProject.reset();
-    return 0;
+    return result;
 }

@@ -1,3 +1,4 @@
+#include "benchmain.h"
 #include "benchwindow.h"
 #include "chartreadout.h"
 #include "graphlegend.h"
@@ -67,11 +68,9 @@ BENCHMARK(BM_ReadoutMouseMove)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatform();
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = runBenchmarks(argc, argv);
     sharedWindow.reset(); // its window and temporary folder go before the application
-    return 0;
+    return result;
 }

@@ -1,3 +1,4 @@
+#include "benchmain.h"
 #include "benchthreads.h"
 #include "benchwindow.h"
 #include "pyramidgraph.h"
@@ -141,11 +142,9 @@ BENCHMARK(BM_AnimationFrame)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisec
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatform();
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = runBenchmarks(argc, argv);
     sharedSplineWindow.reset(); // its window and temporary folder go before the application
-    return 0;
+    return result;
 }
