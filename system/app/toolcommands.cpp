@@ -115,17 +115,20 @@ void ToolCommands::SaveToBitmapActionExecute()
     if (!pageHasChart(page))
         return;
     QString filter;
-    const QString entered = m_window.dialogs().saveFileName(
+    // The name typed gets the page's name and the format's extension, so the
+    // question about replacing a file is asked of the file written.
+    const QString path = m_window.dialogs().saveTargetFileName(
         &m_window, m_window.state().DialogTitles.SaveDialog1,
         kBmpFilter + QStringLiteral(";;") + kPngFilter + QStringLiteral(";;") + kPdfFilter + QStringLiteral(";;")
             + kSvgFilter,
-        QString(), &filter);
-    if (entered.isEmpty())
+        [page](const QString &typed, const QString &chosenFilter) {
+            return pictureFileName(typed, page, formatOfFilter(chosenFilter));
+        },
+        &filter);
+    if (path.isEmpty())
         return;
-    const PictureFormat format = formatOfFilter(filter);
-    const QString path = pictureFileName(entered, page, format);
     QString error;
-    if (!saveChartsPicture(chartsOfPage(page), path, format, &error))
+    if (!saveChartsPicture(chartsOfPage(page), path, formatOfFilter(filter), &error))
         m_window.showError(error);
 }
 

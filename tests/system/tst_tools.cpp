@@ -82,13 +82,26 @@ void ToolsTest::savesPictureOfPage()
     f.window->FormCreate({f.writeDataBase("run.tsdb", {signalColumn("U", 50)})});
     f.window->scheduleView().consGraphClick();
     f.window->pageControl().setCurrentIndex(page);
+    // The file to be written is there already: the question names it, and
+    // "No" asks for another name, which is cancelled.
+    f.write(file, "kept");
     f.dialogs.fileAnswers.append({f.folder.filePath("graph"), filter});
+    f.dialogs.replaceAnswers.append(false);
+    f.action("SaveToBitmapAction")->trigger();
+    QCOMPARE(f.dialogs.replaceQuestions, QStringList{replaceQuestion(f.folder.filePath(file))});
+    QFile kept(f.folder.filePath(file));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("kept"));
+    kept.close();
+    // "Yes" replaces it.
+    f.dialogs.fileAnswers.append({f.folder.filePath("graph"), filter});
+    f.dialogs.replaceAnswers.append(true);
     f.action("SaveToBitmapAction")->trigger();
     QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join(' ')));
     QFile saved(f.folder.filePath(file));
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY(saved.read(magic.size()) == magic);
-    QCOMPARE(f.dialogs.fileCaptions, QStringList{"Save"});
+    QCOMPARE(f.dialogs.fileCaptions, (QStringList{"Save", "Save", "Save"}));
 }
 
 void ToolsTest::copiesTheChartAsAPicture()
