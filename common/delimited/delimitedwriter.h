@@ -15,9 +15,13 @@
 //     DecimalComma:   Time, s;U;"say ""hi"""     DecimalPoint:  "Time, s",U,"say ""hi"""
 //                     0,5;-1,25;                                0.5,-1.25,
 //
-// The lines end with CR LF and go through textfile::Writer: Windows-1251 when
-// every character fits, otherwise UTF-8 with a byte-order mark, replacing the
-// old file atomically.
+// The lines end with CR LF, in Windows-1251 when every character fits,
+// otherwise in UTF-8 with a byte-order mark, replacing the old file
+// atomically (textfile.h). A table whose cells below row 0 are ASCII is
+// written as it is formatted, a block of lines at a time, so a CSV larger
+// than memory (a long column beside 200,000 short ones is rows × columns
+// fields) is written all the same; any other table is held whole, since its
+// encoding depends on all of its text.
 namespace delimited {
 
 enum class CsvStyle {
@@ -25,11 +29,9 @@ enum class CsvStyle {
     DecimalPoint, // ',' between fields, 1.5
 };
 
-// Appends the table's lines.
-void appendDelimited(const Table &table, CsvStyle style, textfile::Writer &writer);
-
-// Writes the table under exactly the name given. On failure the old file is
-// intact and error names the file and the reason.
+// Writes the table under exactly the name given. On failure (the disk
+// refuses a write, memory runs out for a table held whole) the old file is
+// intact, no temporary file stays, and error names the file and the reason.
 bool writeDelimited(const Table &table, CsvStyle style, const QString &path, QString *error);
 
 } // namespace delimited

@@ -257,6 +257,24 @@ void DelimitedTextTest::writes_data()
     QTest::newRow("line break in a cell is quoted") << Columns{{"A", "two\nlines"}} << CsvStyle::DecimalPoint
         << QByteArray("A\r\n\"two\nlines\"\r\n");
     QTest::newRow("empty table: empty file") << Columns{} << CsvStyle::DecimalComma << QByteArray();
+    QTest::newRow("names alone: one line") << Columns{{"A"}, {"B"}} << CsvStyle::DecimalComma
+        << QByteArray("A;B\r\n");
+    // Columns of a data base whose values have decimal points: each "1.25"
+    // a column of its own beside the long ones, which end at other rows.
+    QTest::newRow("columns ending at different rows give empty fields")
+        << Columns{{"A", "1", "2", "3"}, {"1.25"}, {"C", "", "x"}, {"D", "4"}} << CsvStyle::DecimalComma
+        << QByteArray("A;1.25;C;D\r\n1;;;4\r\n2;;x;\r\n3;;;\r\n");
+    QTest::newRow("Windows-1251 names over numbers")
+        << Columns{{QStringLiteral("Время"), "0"}, {"U", "1,5"}} << CsvStyle::DecimalPoint
+        << QByteArray("\xC2\xF0\xE5\xEC\xFF,U\r\n0,1.5\r\n");
+    QTest::newRow("Windows-1251 text below the names")
+        << Columns{{"A", QStringLiteral("да")}} << CsvStyle::DecimalComma << QByteArray("A\r\n\xE4\xE0\r\n");
+    QTest::newRow("UTF-8 names when a name does not fit Windows-1251")
+        << Columns{{QStringLiteral("\u00FC"), "1"}} << CsvStyle::DecimalComma
+        << QByteArray("\xEF\xBB\xBF\xC3\xBC\r\n1\r\n");
+    QTest::newRow("UTF-8 file when a text below does not fit Windows-1251")
+        << Columns{{"A", QStringLiteral("\u00FC")}} << CsvStyle::DecimalComma
+        << QByteArray("\xEF\xBB\xBF" "A\r\n\xC3\xBC\r\n");
 }
 
 void DelimitedTextTest::writes()
