@@ -5,6 +5,7 @@
 #include "threadsoption.h"
 
 #include <QTextStream>
+#include <new>
 #include <optional>
 
 namespace {
@@ -111,20 +112,28 @@ int runBatchConvert(const QStringList &arguments, QTextStream &out, QTextStream 
     if (request->threads > 0)
         parallel::setThreadCount(request->threads);
 
-    QString error;
-    QString info;
-    const std::optional<Table> table = openByContent(request->input, &error, &info);
-    if (!table) {
-        err << error << '\n';
+    // Memory that runs out while a table is read or written fails the
+    // conversion, as the window's guard of its commands does; the target is
+    // replaced only by a finished file.
+    try {
+        QString error;
+        QString info;
+        const std::optional<Table> table = openByContent(request->input, &error, &info);
+        if (!table) {
+            err << error << '\n';
+            return kFailed;
+        }
+        if (!info.isEmpty())
+            err << info << '\n';
+        const Conversion conversion = convert(*table, *request);
+        if (!conversion.ok()) {
+            err << conversion.error << '\n';
+            return kFailed;
+        }
+        out << conversion.written << '\n';
+        return kConverted;
+    } catch (const std::bad_alloc &) {
+        err << "Out of memory.\n";
         return kFailed;
     }
-    if (!info.isEmpty())
-        err << info << '\n';
-    const Conversion conversion = convert(*table, *request);
-    if (!conversion.ok()) {
-        err << conversion.error << '\n';
-        return kFailed;
-    }
-    out << conversion.written << '\n';
-    return kConverted;
 }

@@ -1,11 +1,13 @@
 #include "batchconvert.h"
 
 #include "database.h"
+#include "failingallocation.h"
 #include "parallelfor.h"
 #include "spreadsheet.h"
 #include "testfiles.h"
 #include "textfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -29,6 +31,9 @@ private slots:
     void failures();
     void sameFileForAnyThreadCount_data();
     void sameFileForAnyThreadCount();
+    void csvOfPointValuedDataBaseIsWrittenAsFormatted();
+    void outOfMemoryFailsAndKeepsTarget_data();
+    void outOfMemoryFailsAndKeepsTarget();
     void runsWithoutDisplay();
 
 private:
@@ -298,6 +303,85 @@ void BatchConvertTest::sameFileForAnyThreadCount()
         QVERIFY2(bytes == first, threads);
     }
     parallel::setThreadCount(0);
+}
+
+// A data base as the suite writes it, but with its values written with a
+// decimal point: the reader takes every "1.25" for the name of a column of
+// its own, so beside the column of whole numbers stand as many columns of
+// one cell, and the CSV is rows × columns fields, nearly all of them empty.
+// It used to be held whole before the save, and a big file ran out of
+// memory with an exception that ended the program: now the lines go to the
+// file as they are formatted, so memory far below the CSV's size suffices.
+void BatchConvertTest::csvOfPointValuedDataBaseIsWrittenAsFormatted()
+{
+    constexpr int kRows = 3000;
+    QStringList numbers{QStringLiteral("N")};
+    QStringList pointValues{QStringLiteral("U, V")};
+    for (int r = 1; r <= kRows; ++r) {
+        numbers.append(QString::number(r));
+        pointValues.append(QStringLiteral("%1.25").arg(r % 400));
+    }
+    const QString input = path(QStringLiteral("point values.tsdb"));
+    writeTestFile(input, dataBaseBytes({numbers, pointValues}));
+
+    QByteArray expected = (numbers.first() + ';' + pointValues.join(';')).toUtf8() + "\r\n";
+    const QByteArray emptyFields(pointValues.size(), ';'); // the columns after column 0
+    for (int r = 1; r <= kRows; ++r)
+        expected += numbers[r].toUtf8() + emptyFields + "\r\n";
+    QVERIFY(expected.size() > 8000000);
+
+    Run run;
+    {
+        FailingAllocations failing(2 << 20);
+        run = runBatch({"--to", "csv", input, path("point values")});
+    }
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    QCOMPARE(run.out, path("point values.csv") + '\n');
+    QCOMPARE(readTestFile(path("point values.csv")), expected);
+}
+
+void BatchConvertTest::outOfMemoryFailsAndKeepsTarget_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("message");
+    // Texts below the names are held whole, for the file's encoding.
+    QTest::newRow("CSV of texts") << "csv" << "texts.csv"
+        << "Converting failed: Cannot save file \"" + path("texts.csv")
+            + "\". Out of memory for the CSV of 200000 rows and 1 columns.\n";
+    QTest::newRow("data base") << "tsdb" << "texts.tsdb" << "Out of memory.\n";
+}
+
+// Memory that runs out fails the conversion with a message, instead of an
+// exception that ends the program, and leaves the target as it was.
+void BatchConvertTest::outOfMemoryFailsAndKeepsTarget()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, target);
+    QFETCH(QString, message);
+
+    const QString input = path(QStringLiteral("texts.txt"));
+    if (!QFile::exists(input)) {
+        QStringList texts;
+        for (int r = 0; r < 200000; ++r)
+            texts.append(QStringLiteral("т%1").arg(r));
+        writeTestFile(input, crlfLines(texts));
+    }
+    writeTestFile(path(target), "earlier file");
+    Run run;
+    size_t refused = 0;
+    {
+        FailingAllocations failing(1 << 20);
+        run = runBatch({"--to", format, input, path(target)});
+        refused = failing.refused();
+    }
+    QVERIFY(refused > 0);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(run.err, message);
+    QCOMPARE(readTestFile(path(target)), QByteArray("earlier file"));
+    QCOMPARE(QDir(path(QString())).entryList({target + ".*"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 void BatchConvertTest::runsWithoutDisplay()
