@@ -4,7 +4,9 @@
 // Aims: the delimited reader at least as fast as LoadDataBase (MB/s of the
 // file read), its peak resident memory no more than LoadDataBase's for the
 // same table. The CSV files are written from the data base file's table, so
-// every reader holds the same cells.
+// every reader holds the same cells. The writer also writes the CSV of a
+// long column beside 200,000 columns of one cell (a data base with decimal
+// points), whose time and peak memory should follow its 400 MB of bytes.
 //
 // peak_RSS_MB: the growth of resident memory during one load, from the
 // resident memory before it to the kernel's high-water mark (reset before the
@@ -25,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
+#include <string>
 
 namespace {
 
@@ -148,6 +151,50 @@ void BM_WriteDelimitedDecimalPoint(benchmark::State &state)
     benchWrite(state, delimited::CsvStyle::DecimalPoint);
 }
 BENCHMARK(BM_WriteDelimitedDecimalPoint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The table of a data base whose values are written with a decimal point,
+// which the data base reader takes for names: a column of whole numbers
+// ("1", "2", ...) keeps its rows, and every "1.25" starts a column of one
+// cell. Its CSV is rows × columns fields, nearly all of them empty.
+Table longColumnBesideShortOnes(size_t rows, size_t shortColumns)
+{
+    Table table;
+    table.setCell(0, 0, std::string_view("N"));
+    for (size_t r = 1; r < rows; ++r)
+        table.setCell(0, r, std::to_string(r));
+    for (size_t c = 1; c <= shortColumns; ++c)
+        table.setCell(c, 0, std::to_string(c % 400) + ".25");
+    return table;
+}
+
+// state.range(0) rows, state.range(1) short columns.
+void BM_WriteDelimitedLongColumnBesideShortOnes(benchmark::State &state)
+{
+    const Table table = longColumnBesideShortOnes(size_t(state.range(0)), size_t(state.range(1)));
+    QString error;
+    bool written = true;
+    const double peak = peakResidentGrowth([&] {
+        written = delimited::writeDelimited(table, delimited::CsvStyle::DecimalComma, inputs->output, &error);
+    });
+    if (!written) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    for (auto _ : state) {
+        if (!delimited::writeDelimited(table, delimited::CsvStyle::DecimalComma, inputs->output, &error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+    }
+    const double fileBytes = double(QFileInfo(inputs->output).size());
+    state.SetBytesProcessed(int64_t(state.iterations() * int64_t(fileBytes)));
+    state.counters["file_MB"] = fileBytes / 1e6;
+    state.counters["peak_RSS_MB"] = peak / 1e6;
+}
+BENCHMARK(BM_WriteDelimitedLongColumnBesideShortOnes)
+    ->Args({2000, 200000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 bool writeInputs(const Inputs &files, QString *error)
 {
