@@ -1,12 +1,12 @@
 #include "trajectoryraster.h"
 
+#include "parallelfor.h"
 #include "tvl.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -17,9 +17,8 @@ __extension__ typedef __int128 Wide;
 constexpr double kPixelLimit = 1e15;
 // Below this, products of two coordinate differences fit 64 bits.
 constexpr int64_t kNarrow = int64_t(1) << 30;
-// Runs of points this long are walked in pieces on several threads.
+// Runs of points are walked in pieces of this many on every core.
 constexpr size_t kPiecePoints = size_t(1) << 20;
-constexpr unsigned kMostThreads = 8;
 
 int64_t pixelIndex(double devicePixel)
 {
@@ -88,28 +87,19 @@ void TrajectoryRaster::append(const PortraitPoints &points, size_t from, size_t 
         return;
     m_bits = reinterpret_cast<QRgb *>(m_image.bits());
     m_stride = m_image.bytesPerLine() / qsizetype(sizeof(QRgb));
-    const size_t count = to - from;
-    const unsigned threads = std::min<unsigned>({kMostThreads, std::max(1u, std::thread::hardware_concurrency()),
-                                                 unsigned(std::max<size_t>(1, count / kPiecePoints))});
-    if (threads <= 1) {
+    const size_t pieces = (to - from + kPiecePoints - 1) / kPiecePoints;
+    if (pieces <= 1) {
         m_walk = walk(points, from, to, m_walk);
         return;
     }
-    const size_t piece = (count + threads - 1) / threads;
-    std::vector<Walk> ends(threads);
-    std::vector<std::thread> workers;
-    workers.reserve(threads);
-    for (unsigned t = 0; t < threads; ++t) {
-        const size_t first = std::min(to, from + t * piece);
-        const size_t last = std::min(to, first + piece);
-        workers.emplace_back([this, &points, from, first, last, t, &ends] {
-            // A piece starts where the one before it ends: at the point before its first.
-            const Walk start = first == from ? m_walk : standingBefore(points, first, m_walk);
-            ends[t] = walk(points, first, last, Walk{start.hasLast, start.lastX, start.lastY, 0});
-        });
-    }
-    for (std::thread &worker : workers)
-        worker.join();
+    std::vector<Walk> ends(pieces);
+    parallelFor(std::ptrdiff_t(pieces), [&](std::ptrdiff_t piece) {
+        const size_t first = from + size_t(piece) * kPiecePoints;
+        const size_t last = std::min(to, first + kPiecePoints);
+        // A piece starts where the one before it ends: at the point before its first.
+        const Walk start = first == from ? m_walk : standingBefore(points, first, m_walk);
+        ends[size_t(piece)] = walk(points, first, last, Walk{start.hasLast, start.lastX, start.lastY, 0});
+    });
     size_t steps = m_walk.steps;
     for (const Walk &end : ends)
         steps += end.steps;
