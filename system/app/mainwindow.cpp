@@ -555,8 +555,8 @@ void MainWindow::connectOptions()
     connect(options, &OptionsWindow::scheduleLegendChanged, m_schedule, &ScheduleView::setLegendVisible);
     connect(options, &OptionsWindow::schedule3DChanged, m_schedule, &ScheduleView::set3D);
     connect(options, &OptionsWindow::scheduleFatChanged, m_schedule, &ScheduleView::setFatLines);
-    connect(options, &OptionsWindow::phaseLegendChanged, m_phase, &PhaseView::setLegendVisible);
-    connect(options, &OptionsWindow::pseudoLegendChanged, m_pseudo, &PseudoPhaseView::setLegendVisible);
+    connect(options, &OptionsWindow::phaseLegendChanged, &m_phase->charts(), &PortraitCharts::setLegendVisible);
+    connect(options, &OptionsWindow::pseudoLegendChanged, &m_pseudo->charts(), &PortraitCharts::setLegendVisible);
     connect(options, &OptionsWindow::phaseSchedulesChanged, this, [this](bool shown) {
         m_phase->setTimeChartVisible(shown);
         FormResize();
@@ -568,12 +568,12 @@ void MainWindow::connectOptions()
     // "Thin"/"Fat" and the tab's "Fat portait" box mirror each other; each
     // side sets the other without a signal back, so it stops after one step.
     connect(options, &OptionsWindow::phaseFatChanged, this, [this](bool fat) {
-        m_phase->setFatPortrait(fat);
-        m_phase->setFatPortraitBox(fat);
+        m_phase->charts().setFatPortrait(fat);
+        m_phase->charts().setFatPortraitBox(fat);
     });
     connect(options, &OptionsWindow::pseudoFatChanged, this, [this](bool fat) {
-        m_pseudo->setFatPortrait(fat);
-        m_pseudo->setFatPortraitBox(fat);
+        m_pseudo->charts().setFatPortrait(fat);
+        m_pseudo->charts().setFatPortraitBox(fat);
     });
     connect(m_phase, &PhaseView::fatPortraitBoxToggled, options, &OptionsWindow::setPhaseLineFat);
     connect(m_pseudo, &PseudoPhaseView::fatPortraitBoxToggled, options, &OptionsWindow::setPseudoLineFat);

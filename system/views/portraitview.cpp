@@ -195,35 +195,10 @@ void PortraitView::clearPortrait()
     trajectory()->setName(QStringLiteral(" "));
 }
 
-void PortraitView::setLegendVisible(bool visible)
-{
-    m_charts->setLegendVisible(visible);
-}
-
-void PortraitView::setFatPortrait(bool fat)
-{
-    m_charts->setFatPortrait(fat);
-}
-
-void PortraitView::setFatRedSchedule(bool fat)
-{
-    m_charts->setFatRedSchedule(fat);
-}
-
-void PortraitView::setFatBlueSchedule(bool fat)
-{
-    m_charts->setFatBlueSchedule(fat);
-}
-
 void PortraitView::setTimeChartVisible(bool visible)
 {
     m_charts->setTimeChartVisible(visible);
     layoutForTab(size());
-}
-
-void PortraitView::setFatPortraitBox(bool fat)
-{
-    m_charts->setFatPortraitBox(fat);
 }
 
 std::vector<ExportColumn> PortraitView::shownCurves() const

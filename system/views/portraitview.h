@@ -47,14 +47,9 @@ public:
     // Empties the portrait, its time chart and its title (a new table).
     virtual void clearPortrait();
 
-    // Look settings switched by the Options window.
-    void setLegendVisible(bool visible);
-    void setFatPortrait(bool fat);
-    void setFatRedSchedule(bool fat);
-    void setFatBlueSchedule(bool fat);
+    // Shows or hides the curves against time, and lays the tab out again.
+    // The other look settings are the charts' own (charts()).
     void setTimeChartVisible(bool visible);
-    // Sets the tab's "Fat portait" box without emitting fatPortraitBoxToggled.
-    void setFatPortraitBox(bool fat);
 
     bool isAnimating() const override;
     PortraitCharts &charts() const { return *m_charts; }

@@ -276,7 +276,7 @@ void ChartReadingTest::portraitAxisNamesStayOutsideThePlot()
     ChartFixture f({signalColumn("Voltage of the long name", 60)}, size);
     PhaseView &view = f.window->phaseView();
     view.setTimeChartVisible(timeChart);
-    view.setLegendVisible(true);
+    view.charts().setLegendVisible(true);
     f.window->FormResize();
     QCustomPlot *chart = f.chart("Chart2");
     f.construct(&view, "Button5", chart);

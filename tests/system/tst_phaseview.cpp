@@ -375,8 +375,8 @@ void PhaseViewTest::lookFunctions()
     QCOMPARE(mirrored.at(0).at(0).toBool(), true);
     QCOMPARE(f.view().trajectory()->pen().width(), 2);
     // The Options window's side sets the box quietly and the width itself.
-    f.view().setFatPortraitBox(false);
-    f.view().setFatPortrait(false);
+    f.view().charts().setFatPortraitBox(false);
+    f.view().charts().setFatPortrait(false);
     QVERIFY(!fat->isChecked());
     QCOMPARE(mirrored.size(), 1);
     QCOMPARE(f.view().trajectory()->pen().width(), 1);
@@ -385,16 +385,16 @@ void PhaseViewTest::lookFunctions()
     auto *chart = f.find<QCustomPlot>("Chart9");
     f.find<QCheckBox>("CheckBox6")->click();
     QCOMPARE(chart->graph(0)->pen().width(), 2);
-    f.view().setFatBlueSchedule(true);
+    f.view().charts().setFatBlueSchedule(true);
     QCOMPARE(chart->graph(1)->pen().width(), 2);
     QVERIFY(f.find<QCheckBox>("CheckBox7")->isChecked());
-    f.view().setFatRedSchedule(false);
+    f.view().charts().setFatRedSchedule(false);
     QCOMPARE(chart->graph(0)->pen().width(), 1);
     QVERIFY(!f.find<QCheckBox>("CheckBox6")->isChecked());
 
     auto *portrait = f.find<QCustomPlot>("Chart2");
     QVERIFY(!portrait->legend->visible());
-    f.view().setLegendVisible(true);
+    f.view().charts().setLegendVisible(true);
     QVERIFY(portrait->legend->visible());
 }
 

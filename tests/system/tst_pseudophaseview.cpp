@@ -324,14 +324,14 @@ void PseudoPhaseViewTest::lookFunctions()
     QCOMPARE(mirrored.size(), 1);
     QCOMPARE(f.view().trajectory()->pen().width(), 2);
     QCOMPARE(f.view().trajectory()->pen().color(), QColor(64, 0, 0));
-    f.view().setFatPortraitBox(false);
+    f.view().charts().setFatPortraitBox(false);
     QVERIFY(!f.find<QCheckBox>("CheckBox8")->isChecked());
     QCOMPARE(mirrored.size(), 1);
     f.find<QCheckBox>("CheckBox10")->click();
     QCOMPARE(f.timeSeries(1)->pen().width(), 2);
     f.view().setTimeChartVisible(true);
     QVERIFY(!f.find<QWidget>("Chart10")->isHidden() && !f.find<QWidget>("GroupBox11")->isHidden());
-    f.view().setLegendVisible(true);
+    f.view().charts().setLegendVisible(true);
     QVERIFY(f.find<QCustomPlot>("Chart3")->legend->visible());
 }
 
