@@ -92,7 +92,10 @@ public:
     void showError(const QString &text);
     // Runs long work beside the window with the status bar's progress and
     // Cancel; false when the user cancelled it.
-    bool runWork(const std::function<void(WorkProgress &)> &work) { return m_context.runWork(work); }
+    bool runWork(const std::function<void(WorkProgress &)> &work, bool cancellable = true)
+    {
+        return m_context.runWork(work, cancellable);
+    }
     // Reads a table or project file beside the window; nullopt when it
     // fails (error says why) or is cancelled (error empty).
     std::optional<Table> loadTableFile(const QString &path, TableFileKind kind, QString *error);

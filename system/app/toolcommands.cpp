@@ -147,8 +147,13 @@ void ToolCommands::ExportCurvesActionExecute()
                                                          kDataBaseFilter, QStringLiteral("tsdb"), &filter);
     if (path.isEmpty())
         return;
+    // A spline's 50 M points take seconds to write: beside the window. The
+    // curves are the views' own results, which nothing changes meanwhile;
+    // the save is atomic and runs to its end.
     QString error;
-    if (!exportCurves(path, curves, &error))
+    bool written = false;
+    m_window.runWork([&](WorkProgress &) { written = exportCurves(path, curves, &error); }, false);
+    if (!written)
         m_window.showError(error);
 }
 

@@ -31,10 +31,11 @@ struct ViewContext
     QWidget *window = nullptr; // parent of the message boxes
     WorkIndicator *workIndicator = nullptr; // the window's sign of long work
 
-    // Runs work beside the window (runInBackground): false when the user cancelled it.
-    bool runWork(const std::function<void(WorkProgress &)> &work) const
+    // Runs work beside the window (runInBackground): false when the user
+    // cancelled it. Work that cannot stop part way offers no Cancel.
+    bool runWork(const std::function<void(WorkProgress &)> &work, bool cancellable = true) const
     {
-        return runInBackground(work, workIndicator);
+        return runInBackground(work, workIndicator, cancellable);
     }
 
     using SharedColumn = std::shared_ptr<const SmoothedColumn>;

@@ -1,3 +1,4 @@
+#include "backgroundwork.h"
 #include "curveexport.h"
 #include "database.h"
 #include "fiveschedulesview.h"
@@ -72,6 +73,7 @@ private slots:
     void scheduleGraphsReadBackInTheirUnits();
     void portraitAndFiveSchedulesReadBack();
     void pageWithoutCurvesSaysSo();
+    void writesBesideTheWindow();
 };
 
 void CurveExportTest::namesTheFileCanHold_data()
@@ -166,6 +168,23 @@ void CurveExportTest::pageWithoutCurvesSaysSo()
     QVERIFY(f.dialogs.fileCaptions.isEmpty());
     // The chart pop-up of the Schedule offers the export too.
     QVERIFY(f.find<QMenu>("PopupMenu1")->actions().contains(f.action("ExportCurvesAction")));
+}
+
+void CurveExportTest::writesBesideTheWindow()
+{
+    ExportFixture f({signalColumn("U", 10)});
+    f.find<QPushButton>("consGraph")->click();
+    auto *indicator = f.window->findChild<WorkIndicator *>(QStringLiteral("WorkIndicator"));
+    // While the file is written the window shows the work, and what would start other work waits.
+    bool shown = false;
+    const QMetaObject::Connection watching = QObject::connect(indicator, &WorkIndicator::workStarted, [&] {
+        shown = true;
+        QVERIFY(!f.action("OpenAction")->isEnabled());
+    });
+    f.exported(1);
+    QObject::disconnect(watching);
+    QVERIFY(shown);
+    QVERIFY(f.action("OpenAction")->isEnabled());
 }
 
 QTEST_MAIN(CurveExportTest)
