@@ -33,6 +33,16 @@ public:
     // missing, cannot be unpacked or does not end as XML does, with a ">".
     std::vector<unsigned char> read(std::string_view name) const;
 
+    // For a part unpacked a step at a time (ZipPartInflater): where it lies,
+    // or null when there is no such part.
+    const ZipPartPlace *place(std::string_view name) const;
+    QByteArrayView bytes() const { return m_bytes; }
+    // The errors of read(), for such a part.
+    [[noreturn]] static void throwCannotUnpack(std::string_view name);
+    // The length of an unpacked XML part up to its last ">", which is where
+    // read() ends it; throws as read() does when it does not end with one.
+    static size_t xmlLength(std::string_view name, const unsigned char *bytes, size_t size);
+
 private:
     QByteArrayView m_bytes;
     std::unique_ptr<orcus::zip_archive_stream_blob> m_stream;

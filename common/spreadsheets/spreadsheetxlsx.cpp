@@ -2,20 +2,17 @@
 
 #include "parallelfor.h"
 #include "spreadsheetparts.h"
+#include "spreadsheetsheetcuts.h"
+#include "spreadsheetsheetstream.h"
 
 #include <orcus/sax_parser.hpp>
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 // The workbook is read with orcus' zip and XML parsers rather than its .xlsx
 // import filter: that filter skips texts stored in their cells and takes
@@ -383,131 +380,86 @@ private:
     bool m_inPhonetic = false;
 };
 
-// Where a worksheet's rows can be parsed apart: the offsets that cut its
-// sheetData into pieces of about kSheetPieceBytes, each at a row's start
-// tag, the first one where the rows begin and the last one where they end.
-// No "<" in XML text or attribute values is left unescaped, so a "<row"
-// there is a tag, unless a comment, CDATA section or processing instruction
-// could hold one: then, and without a sheetData element, there are no
-// pieces, and the sheet is parsed whole.
-constexpr size_t kSheetPieceBytes = size_t(1) << 18;
-
-bool isNameEnd(char c)
+// The cells of one piece of a worksheet's rows, parsed under an element of
+// their own. ok: the piece parsed, its rows numbered, and no markup
+// declaration in it (spreadsheetsheetcuts.h).
+struct ParsedPiece
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '>' || c == '/';
+    size_t begin = 0;
+    size_t end = 0;
+    bool ok = false;
+};
+
+ParsedPiece parsePiece(std::string_view text, size_t begin, size_t end, size_t markupFrom,
+                       const SharedStringsHandler &strings, SheetCells &cells)
+{
+    ParsedPiece parsed{begin, end, false};
+    if (holdsMarkupDeclaration(text, std::max(begin, markupFrom), end))
+        return parsed;
+    try {
+        // With the padding the parser may read into (spreadsheetparts.h).
+        std::string piece;
+        piece.reserve(end - begin + 7 + kPartPadding);
+        piece.append("<p>");
+        piece.append(text.substr(begin, end - begin));
+        piece.append("</p>");
+        piece.append(kPartPadding, '<');
+        SheetHandler handler(cells, strings);
+        parseXml(std::string_view(piece).substr(0, piece.size() - kPartPadding), handler);
+        parsed.ok = handler.rowsWithoutNumber == 0;
+    } catch (...) {
+        // The whole sheet's parse says what went wrong.
+    }
+    return parsed;
 }
 
-// True when "<!" or "<?" (a comment, CDATA section, declaration or
-// processing instruction) stands anywhere in text; in pieces on every core,
-// 16 bytes at a time.
-bool holdsMarkupDeclaration(std::string_view text)
+// Parses the worksheet's pieces on every core as they are unpacked, each
+// into cells of its own, and joins them in order: the cells that one parse
+// of the whole sheet gives. Throws the errors of unpacking the part. False,
+// with cells untouched, where that cannot be told apart from it (a markup
+// declaration, a row numbered after the one before, a piece that is not
+// well-formed on its own, the limits) or where there is only one piece: the
+// caller then parses the sheet whole, and finds the same cells or the same
+// error.
+bool parseSheetPieces(SheetStream &sheet, const SharedStringsHandler &strings, SheetCells &cells)
 {
-    constexpr size_t kPiece = size_t(1) << 20;
-    const auto at = [&](size_t i) { return i < text.size() ? text[i] : '\0'; };
-    const size_t pieces = (text.size() + kPiece - 1) / kPiece;
-    std::atomic<bool> found{false};
-    parallelFor(std::ptrdiff_t(pieces), [&](std::ptrdiff_t p) {
-        const size_t begin = size_t(p) * kPiece;
-        const size_t end = std::min(text.size(), begin + kPiece);
-        size_t i = begin;
-#if defined(__SSE2__)
-        const __m128i lt = _mm_set1_epi8('<');
-        for (; i + 17 <= end; i += 16) {
-            const auto *bytes = reinterpret_cast<const __m128i *>(text.data() + i);
-            if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(bytes), lt)) == 0)
-                continue;
-            for (size_t k = i; k < i + 16; ++k) {
-                if (text[k] == '<' && (text[k + 1] == '!' || text[k + 1] == '?'))
-                    found.store(true, std::memory_order_relaxed);
-            }
-        }
-#endif
-        for (; i < end; ++i) {
-            if (text[i] == '<' && (at(i + 1) == '!' || at(i + 1) == '?'))
-                found.store(true, std::memory_order_relaxed);
+    const size_t most = sheet.maxPieces();
+    std::vector<SheetCells> parts;
+    parts.reserve(most);
+    for (size_t p = 0; p < most; ++p)
+        parts.push_back(cells.emptyLike());
+    std::vector<ParsedPiece> parsed(most);
+    // Each call takes one piece at most, and there are more calls than pieces.
+    parallelFor(std::ptrdiff_t(most), [&](std::ptrdiff_t) {
+        if (const std::optional<SheetStream::Piece> piece = sheet.takePiece()) {
+            const size_t p = piece->index;
+            parsed[p] = parsePiece(piece->known, piece->begin, piece->end, piece->markupFrom, strings, parts[p]);
         }
     });
-    return found.load();
-}
-
-std::vector<size_t> sheetPieces(std::string_view sheet)
-{
-    // The XML declaration alone may come before the root.
-    const size_t rootFrom = sheet.starts_with("<?") ? sheet.find("?>") : 0;
-    if (rootFrom == std::string_view::npos || holdsMarkupDeclaration(sheet.substr(rootFrom)))
-        return {};
-    // The sheetData element and the prefix its rows share with it.
-    std::string prefix;
-    size_t start = 0;
-    for (size_t at = sheet.find("sheetData"); at != std::string_view::npos; at = sheet.find("sheetData", at + 1)) {
-        if (at + 9 >= sheet.size() || !isNameEnd(sheet[at + 9]))
-            continue;
-        size_t open = at;
-        while (open > 0 && sheet[open - 1] != '<' && sheet[open - 1] != '>' && sheet[open - 1] != ' ')
-            --open;
-        if (open == 0 || sheet[open - 1] != '<')
-            continue;
-        prefix.assign(sheet.substr(open, at - open));
-        start = sheet.find('>', at);
-        break;
-    }
-    if (start == 0 || start == std::string_view::npos || sheet[start - 1] == '/')
-        return {};
-    // Its end tag, near the sheet's end: the only one, as no text holds a "<".
-    const size_t end = sheet.rfind("</" + prefix + "sheetData");
-    if (end == std::string_view::npos || end < start)
-        return {};
-    const std::string rowTag = "<" + prefix + "row";
-    std::vector<size_t> cuts{start + 1};
-    for (size_t from = start + 1 + kSheetPieceBytes; from < end;) {
-        const size_t at = sheet.find(rowTag, from);
-        if (at == std::string_view::npos || at >= end)
-            break;
-        if (!isNameEnd(sheet[at + rowTag.size()])) { // "<rows", not a row
-            from = at + rowTag.size();
-            continue;
-        }
-        cuts.push_back(at);
-        from = at + kSheetPieceBytes;
-    }
-    cuts.push_back(end);
-    return cuts;
-}
-
-// Parses the worksheet's pieces on every core, each into cells of its own,
-// and joins them in order: the cells that one parse of the whole sheet
-// gives. False, with cells untouched, where that cannot be told apart from
-// it (a row numbered after the one before, a piece that is not well-formed
-// on its own, the limits) or where there is only one piece: the caller then
-// parses the sheet whole, and finds the same cells or the same error.
-bool parseSheetPieces(std::string_view sheet, const SharedStringsHandler &strings, SheetCells &cells)
-{
-    const std::vector<size_t> cuts = sheetPieces(sheet);
+    sheet.finish();
+    const std::vector<size_t> &cuts = sheet.cuts();
     if (cuts.size() < 3)
         return false;
-    const size_t pieces = cuts.size() - 1;
-    std::vector<SheetCells> parts;
-    parts.reserve(pieces);
-    for (size_t p = 0; p < pieces; ++p)
-        parts.push_back(cells.emptyLike());
-    std::vector<char> parsed(pieces, 0);
-    parallelFor(std::ptrdiff_t(pieces), [&](std::ptrdiff_t p) {
-        try {
-            // The rows of one piece under an element of their own, with the
-            // padding the parser may read into (spreadsheetparts.h).
-            std::string text = "<p>";
-            text.append(sheet.substr(cuts[size_t(p)], cuts[size_t(p) + 1] - cuts[size_t(p)]));
-            text.append("</p>");
-            text.append(kPartPadding, '<');
-            SheetHandler handler(parts[size_t(p)], strings);
-            parseXml(std::string_view(text).substr(0, text.size() - kPartPadding), handler);
-            parsed[size_t(p)] = handler.rowsWithoutNumber == 0;
-        } catch (...) {
-            // The whole sheet's parse says what went wrong.
-        }
-    });
-    if (std::find(parsed.begin(), parsed.end(), 0) != parsed.end())
+    const std::string_view text = sheet.text();
+    const size_t markupFrom = sheet.rowsStart()->markupFrom;
+    if (holdsMarkupDeclaration(text, markupFrom, cuts.front()) || holdsMarkupDeclaration(text, cuts.back(), text.size()))
         return false;
+    // A piece cut while unpacking that ends elsewhere than the whole sheet's
+    // (where a "<row" follows the rows) is parsed again.
+    const size_t pieces = cuts.size() - 1;
+    std::vector<size_t> again;
+    for (size_t p = 0; p < pieces; ++p) {
+        if (parsed[p].begin != cuts[p] || parsed[p].end != cuts[p + 1])
+            again.push_back(p);
+    }
+    parallelFor(std::ptrdiff_t(again.size()), [&](std::ptrdiff_t i) {
+        const size_t p = again[size_t(i)];
+        parts[p] = cells.emptyLike();
+        parsed[p] = parsePiece(text, cuts[p], cuts[p + 1], markupFrom, strings, parts[p]);
+    });
+    if (std::any_of(parsed.begin(), parsed.begin() + std::ptrdiff_t(pieces), [](const ParsedPiece &piece) { return !piece.ok; }))
+        return false;
+    parts.erase(parts.begin() + std::ptrdiff_t(pieces), parts.end());
     std::optional<SheetCells> joined = SheetCells::joined(std::move(parts));
     if (!joined)
         return false;
@@ -596,10 +548,10 @@ bool readXlsxWorkbook(QByteArrayView bytes, SheetCells &cells, QString *error)
         const std::string sheetTarget = relationships.targetOfId(workbook.firstSheetId);
         if (workbook.firstSheetId.empty() || sheetTarget.empty())
             return true; // a workbook without worksheets: an empty grid
-        const std::vector<unsigned char> sheet = parts.read(resolvePart(folderOf(workbookPart), sheetTarget));
-        if (!parseSheetPieces(partText(sheet), strings, cells)) {
+        SheetStream sheet(parts, resolvePart(folderOf(workbookPart), sheetTarget));
+        if (!parseSheetPieces(sheet, strings, cells)) {
             SheetHandler handler(cells, strings);
-            parseXml(partText(sheet), handler);
+            parseXml(sheet.text(), handler);
         }
     } catch (const SheetCells::LimitError &e) {
         return fail(QString::fromStdString(e.what()));

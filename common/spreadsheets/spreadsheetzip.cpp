@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -169,21 +170,60 @@ ZipInspection inspectZip(QByteArrayView bytes)
 bool unpackZipPart(QByteArrayView bytes, const ZipPartPlace &part, std::vector<unsigned char> &out, size_t padding)
 {
     out.resize(size_t(part.unpacked) + padding);
-    const auto *data = reinterpret_cast<const Bytef *>(bytes.data() + part.dataBegin);
-    if (!part.deflated) {
-        std::memcpy(out.data(), data, size_t(part.compressed));
+    ZipPartInflater inflater(bytes, part, out.data());
+    // The whole part in as few calls as zlib takes: its size is known, and room is there.
+    while (!inflater.finished()) {
+        if (!inflater.unpackMore(SIZE_MAX))
+            return false;
+    }
+    return true;
+}
+
+ZipPartInflater::ZipPartInflater(QByteArrayView bytes, const ZipPartPlace &part, unsigned char *out)
+    : m_data(reinterpret_cast<const unsigned char *>(bytes.data() + part.dataBegin))
+    , m_size(size_t(part.unpacked))
+    , m_out(out)
+{
+    if (!part.deflated)
+        return;
+    m_stream = std::make_unique<z_stream>();
+    if (inflateInit2(m_stream.get(), -MAX_WBITS) != Z_OK) {
+        m_stream.reset();
+        m_failed = true;
+        return;
+    }
+    m_stream->next_in = const_cast<Bytef *>(m_data);
+    m_stream->avail_in = uInt(part.compressed);
+}
+
+ZipPartInflater::~ZipPartInflater()
+{
+    if (m_stream)
+        inflateEnd(m_stream.get());
+}
+
+bool ZipPartInflater::unpackMore(size_t step)
+{
+    if (m_failed)
+        return false;
+    if (m_finished)
+        return true;
+    const size_t room = std::min<size_t>({step, m_size - m_unpacked, size_t(UINT32_MAX)});
+    if (!m_stream) {
+        std::memcpy(m_out + m_unpacked, m_data + m_unpacked, room);
+        m_unpacked += room;
+        m_finished = m_unpacked == m_size;
         return true;
     }
-    z_stream stream{};
-    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
-        return false;
-    stream.next_in = const_cast<Bytef *>(data);
-    stream.avail_in = uInt(part.compressed);
-    stream.next_out = out.data();
-    stream.avail_out = uInt(part.unpacked);
-    // The whole part in one call: its size is known, and room is there.
-    const int result = inflate(&stream, Z_FINISH);
-    const bool whole = result == Z_STREAM_END && stream.total_out == part.unpacked;
-    inflateEnd(&stream);
-    return whole;
+    // Once the declared size is written, a call with no room left lets the
+    // stream end; one that wants room for more is a part larger than it says.
+    m_stream->next_out = m_out + m_unpacked;
+    m_stream->avail_out = uInt(room);
+    const int result = inflate(m_stream.get(), Z_NO_FLUSH);
+    m_unpacked = size_t(m_stream->total_out);
+    if (result == Z_STREAM_END && m_unpacked == m_size)
+        m_finished = true;
+    else if (result != Z_OK)
+        m_failed = true;
+    return !m_failed;
 }

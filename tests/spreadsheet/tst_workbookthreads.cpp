@@ -68,7 +68,7 @@ void writeWorkbook(const QString &path, const std::string &sheet)
 // prefix: of every element; numbered: rows and cells with r; before: what
 // stands just before the rows at row `at`.
 std::string sheetXml(size_t rows, const std::string &prefix, bool numbered, size_t at = 0,
-                     const std::string &before = std::string())
+                     const std::string &before = std::string(), const std::string &after = std::string())
 {
     const std::string ns = prefix.empty() ? "" : ":" + prefix.substr(0, prefix.size() - 1);
     std::string xml = "<?xml version=\"1.0\"?>\r\n<" + prefix + "worksheet xmlns" + ns
@@ -83,7 +83,28 @@ std::string sheetXml(size_t rows, const std::string &prefix, bool numbered, size
         }
         xml += "</" + prefix + "row>";
     }
-    return xml + "</" + prefix + "sheetData></" + prefix + "worksheet>";
+    return xml + "</" + prefix + "sheetData>" + after + "</" + prefix + "worksheet>";
+}
+
+// Adds delta to a 32-bit figure of the sheet's entry in the zip's central
+// directory: at 20 the size of its data, at 24 the size it unpacks to.
+void changeSheetEntry(const QString &path, int offset, qint64 delta)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const qsizetype entry = bytes.indexOf(QByteArray("PK\x01\x02", 4));
+    const qsizetype name = bytes.indexOf("xl/worksheets/sheet1.xml", entry);
+    QVERIFY(entry >= 0 && name > entry);
+    const qsizetype at = name - 46 + offset;
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= uint32_t(uchar(bytes[at + i])) << (8 * i);
+    value = uint32_t(qint64(value) + delta);
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char(value >> (8 * i));
+    QVERIFY(file.seek(0));
+    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 // The grid that sheetXml(rows, ...) holds.
@@ -120,6 +141,8 @@ private slots:
     void writtenBytesAreTheSameForAnyThreadCount();
     void readIsTheSameAsTheWholeSheet_data();
     void readIsTheSameAsTheWholeSheet();
+    void damagedSheetPartFailsAfterItsFirstPieces_data();
+    void damagedSheetPartFailsAfterItsFirstPieces();
 
 private:
     FixtureFolder m_folder;
@@ -171,6 +194,9 @@ void WorkbookThreadsTest::readIsTheSameAsTheWholeSheet_data()
     QTest::newRow("a damaged cell in a late piece")
         << sheet(sheetXml(kRows, "", true, 8500, "<row r=\"8500\"><c r=\"A0\"><v>1</v></c></row>"))
         << "the workbook is damaged (invalid cell reference 'A0')";
+    QTest::newRow("a row tag after the rows, beyond a piece's bytes")
+        << sheet(sheetXml(kRows, "", true, 0, "", "<a>" + std::string(300000, 'a') + "</a><row r=\"1\"/>")) << QString();
+    QTest::newRow("a comment after the rows") << sheet(sheetXml(kRows, "", true, 0, "", "<!-- <row> -->")) << QString();
     QTest::newRow("a late cell written again over an early one")
         << sheet(sheetXml(kRows, "", true, 8500, "<row r=\"2\"><c r=\"B2\"><v>99</v></c></row>")) << "B2 99";
 }
@@ -197,6 +223,42 @@ void WorkbookThreadsTest::readIsTheSameAsTheWholeSheet()
         }
         QVERIFY2(read, qPrintable(message));
         QVERIFY2(sameGrid(*read, expected), qPrintable(QStringLiteral("%1 threads").arg(threads)));
+    }
+}
+
+void WorkbookThreadsTest::damagedSheetPartFailsAfterItsFirstPieces_data()
+{
+    QTest::addColumn<int>("entryOffset"); // 0: the sheet's XML is cut short instead
+    QTest::addColumn<int>("delta");
+    QTest::addColumn<QString>("error");
+
+    const QString unpacked = QStringLiteral("zip error: part 'xl/worksheets/sheet1.xml' cannot be unpacked");
+    QTest::newRow("unpacks to a byte more than it declares") << 24 << -1 << unpacked;
+    QTest::newRow("unpacks to a byte less than it declares") << 24 << 1 << unpacked;
+    QTest::newRow("its data cut short") << 20 << -100 << unpacked;
+    QTest::newRow("its XML cut short") << 0 << 0 << QStringLiteral("zip error: part 'xl/worksheets/sheet1.xml' is cut short");
+}
+
+// The pieces unpacked first are parsed while the rest is unpacked; a part
+// that then fails gives the error of the part read whole, and no grid.
+void WorkbookThreadsTest::damagedSheetPartFailsAfterItsFirstPieces()
+{
+    QFETCH(int, entryOffset);
+    QFETCH(int, delta);
+    QFETCH(QString, error);
+
+    const QString path = m_folder.filePath(QStringLiteral("%1.xlsx").arg(QTest::currentDataTag()));
+    std::string sheet = sheetXml(9000, "", true);
+    if (entryOffset == 0)
+        sheet.pop_back();
+    writeWorkbook(path, sheet);
+    if (entryOffset != 0)
+        changeSheetEntry(path, entryOffset, delta);
+    for (const int threads : kThreadCounts) {
+        QString message;
+        const std::optional<Table> read = withThreads(threads, [&] { return ExcelToGrid(path, &message); });
+        QVERIFY(!read);
+        QCOMPARE(message, QStringLiteral("Cannot read workbook \"%1\": the workbook is damaged (%2).").arg(path, error));
     }
 }
 
