@@ -114,21 +114,39 @@ std::vector<int> traceColumns(const QImage &picture, QRgb color)
     const int width = image.width();
     const int height = image.height();
     const quint32 wanted = color & 0xFFFFFFu;
+    const uchar *const pixels = image.constBits();
+    const qsizetype rowBytes = image.bytesPerLine();
     // Strips of columns on every core, each scanning its rows top-down until
     // every column of it has its match: a column's first match is its
     // topmost one, whichever thread finds it, and a strip whose curve runs
-    // high stops early.
+    // high stops early. A strip's row is a kilobyte of its own 4 KB page, too
+    // little for the processor to see the rows coming: the rows some way
+    // ahead are asked for while this one is tested, and a row with no pixel
+    // of the colour (nearly every one) is passed over after one test of all
+    // its pixels at once, without a branch per pixel.
     constexpr int kStripColumns = 256;
+    constexpr int kRowsAhead = 8;
+    constexpr int kCacheLine = 64;
     std::vector<int> topmost(size_t(width), -1);
     parallelFor((width + kStripColumns - 1) / kStripColumns, [&](std::ptrdiff_t strip) {
         const int first = int(strip) * kStripColumns;
-        const int end = std::min(width, first + kStripColumns);
+        const int columns = std::min(width, first + kStripColumns) - first;
         int *const found = topmost.data() + first;
-        int remaining = end - first;
+        int remaining = columns;
         for (int y = 0; y < height && remaining > 0; ++y) {
-            const auto *row = reinterpret_cast<const quint32 *>(image.constScanLine(y)) + first;
-            for (int x = 0; x < end - first; ++x) {
-                if ((row[x] & 0xFFFFFFu) == wanted && found[x] < 0) [[unlikely]] {
+            const uchar *const line = pixels + qsizetype(y) * rowBytes + qsizetype(first) * 4;
+            if (y + kRowsAhead < height) {
+                for (int byte = 0; byte < columns * 4; byte += kCacheLine)
+                    __builtin_prefetch(line + kRowsAhead * rowBytes + byte);
+            }
+            const auto *row = reinterpret_cast<const quint32 *>(line);
+            quint32 matches = 0;   // an integer, not a bool, for the compiler to vectorize
+            for (int x = 0; x < columns; ++x)
+                matches |= quint32((row[x] & 0xFFFFFFu) == wanted);
+            if (matches == 0)
+                continue;
+            for (int x = 0; x < columns; ++x) {
+                if ((row[x] & 0xFFFFFFu) == wanted && found[x] < 0) {
                     found[x] = y;
                     --remaining;
                 }
