@@ -42,21 +42,34 @@ inline Outcome quotient(double left, double right)
     return finite(left / right);
 }
 
-// An integral exponent multiplies by repeated squaring, so a negative base
-// works and 0^0 is 1; any other exponent goes through the logarithm.
+// base^count by repeated squaring, from 1: so a negative base works and
+// base^0 is 1.
+inline double integralPower(double base, uint32_t count)
+{
+    double result = 1.0;
+    double square = base;
+    while (count != 0) {
+        if (count & 1u)
+            result *= square;
+        count >>= 1;
+        if (count != 0)
+            square *= square;
+    }
+    return result;
+}
+
+// An exponent for integralPower: integral and at most 2^31 - 1 in magnitude.
+inline bool isIntegralExponent(double exponent)
+{
+    return exponent == std::trunc(exponent) && std::fabs(exponent) <= 2147483647.0;
+}
+
+// An integral exponent multiplies by repeated squaring; any other goes
+// through the logarithm.
 inline Outcome power(double base, double exponent)
 {
-    if (exponent == std::trunc(exponent) && std::fabs(exponent) <= 2147483647.0) {
-        auto count = static_cast<uint32_t>(std::fabs(exponent));
-        double result = 1.0;
-        double square = base;
-        while (count != 0) {
-            if (count & 1u)
-                result *= square;
-            count >>= 1;
-            if (count != 0)
-                square *= square;
-        }
+    if (isIntegralExponent(exponent)) {
+        const double result = integralPower(base, static_cast<uint32_t>(std::fabs(exponent)));
         if (exponent >= 0.0)
             return finite(result);
         if (result == 0.0)   // a true 0 base, or a reciprocal beyond the range

@@ -5,10 +5,14 @@
 #include "numbertext.h"
 #include "parallelfor.h"
 #include "preparation.h"
+#include "roundlanes.h"
 #include "textreducer.h"
 
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace mymath {
 
@@ -277,15 +281,26 @@ private:
     {
         CompiledFormula::Instruction instruction{isFunction, code, operandFor(left),
                                                  isFunction ? Operand{OperandKind::Failure, 0} : operandFor(right)};
-        m_formula.m_instructions.push_back(instruction);
-        return uint32_t(m_formula.m_instructions.size() - 1);
+        // An operation on the same operands as an earlier one ("x^2" twice)
+        // gives its value, or its error, which then came first: it is not
+        // applied again. An operand is one value by its kind and index, as
+        // equal constants share one index.
+        const InstructionKey key{isFunction, code, uint8_t(instruction.left.kind), instruction.left.index,
+                                 uint8_t(instruction.right.kind), instruction.right.index};
+        const auto [earlier, added] = m_recorded.try_emplace(key, uint32_t(m_formula.m_instructions.size()));
+        if (added)
+            m_formula.m_instructions.push_back(instruction);
+        return earlier->second;
     }
 
     Operand constantOrFailure(const std::optional<double> &value, const QString &error)
     {
         if (value) {
-            m_formula.m_constants.push_back(*value);
-            return {OperandKind::Constant, uint32_t(m_formula.m_constants.size() - 1)};
+            const auto [earlier, added] = m_constantIndex.try_emplace(std::bit_cast<uint64_t>(*value),
+                                                                      uint32_t(m_formula.m_constants.size()));
+            if (added)
+                m_formula.m_constants.push_back(*value);
+            return {OperandKind::Constant, earlier->second};
         }
         m_formula.m_failures.push_back(error);
         return {OperandKind::Failure, uint32_t(m_formula.m_failures.size() - 1)};
@@ -339,7 +354,11 @@ private:
         return textOperand(run);
     }
 
+    using InstructionKey = std::tuple<bool, uint8_t, uint8_t, uint32_t, uint8_t, uint32_t>;
+
     CompiledFormula &m_formula;
+    std::map<InstructionKey, uint32_t> m_recorded;
+    std::map<uint64_t, uint32_t> m_constantIndex;   // a constant's bits: its index
 };
 
 struct CompiledFormula::Context {
@@ -546,16 +565,43 @@ FormulaValue CompiledFormula::evaluateWith(double x, double *results) const
 }
 
 
+namespace {
+
+// writeBack of each lane's value of an operation, rounded into rounded;
+// false where any lane fails, as writeBack or as the operation did: the
+// arithmetic fails exactly where it gives no finite value. Most lanes are
+// rounded side by side, the others one by one afterwards.
+template<size_t Lanes>
+bool writeBackLanes(const double *values, double *rounded)
+{
+    uint32_t leftOver = roundTo15DigitsMostly(values, rounded, Lanes);
+    while (leftOver != 0) [[unlikely]] {
+        const int lane = std::countr_zero(leftOver);
+        leftOver &= leftOver - 1;
+        double value = values[lane];
+        if (!std::isfinite(value) || !writeBack(value))
+            return false;
+        rounded[lane] = value;
+    }
+    return true;
+}
+
+} // namespace
+
 bool CompiledFormula::evaluateLanes(const double *xs, double *values, double *laneResults) const
 {
     double roundedX[kLanes];
     double negatedX[kLanes];
-    for (size_t lane = 0; lane < kLanes; ++lane) {
+    uint32_t leftOver = roundTo15DigitsMostly(xs, roundedX, kLanes);
+    while (leftOver != 0) [[unlikely]] {
+        const int lane = std::countr_zero(leftOver);
+        leftOver &= leftOver - 1;
         roundedX[lane] = xs[lane] == 0.0 ? 0.0 : roundTo15Digits(xs[lane]).value;
         if (!std::isfinite(roundedX[lane]))
             return false;
-        negatedX[lane] = -roundedX[lane];
     }
+    for (size_t lane = 0; lane < kLanes; ++lane)
+        negatedX[lane] = -roundedX[lane];
     double *results = laneResults;
     auto lanesOf = [&](const Operand &operand) -> const double * {
         switch (operand.kind) {
@@ -566,33 +612,67 @@ bool CompiledFormula::evaluateLanes(const double *xs, double *values, double *la
         }
     };
 
-    // Each step for all lanes in a loop of its own: the lanes' roundings are
-    // independent, and a small loop body lets the processor overlap them.
+    // Each step for all lanes in a loop of its own: the lanes' operations
+    // and roundings are independent, and a small loop body lets the
+    // processor overlap them.
+    double value[kLanes];
     for (size_t i = 0; i < m_instructions.size(); ++i) {
         const Instruction &instruction = m_instructions[i];
         const double *left = lanesOf(instruction.left);
-        double *result = results + i * kLanes;
-        FloatError error = FloatError::None;
         if (instruction.isFunction) {
+            bool failed = false;
             for (size_t lane = 0; lane < kLanes; ++lane) {
                 const Outcome outcome = apply(Function(instruction.code), left[lane]);
-                result[lane] = outcome.value;
-                error = outcome.error != FloatError::None ? outcome.error : error;
+                value[lane] = outcome.value;
+                failed |= outcome.error != FloatError::None;
             }
+            if (failed)
+                return false;
         } else {
             const double *right = lanesOf(instruction.right);
-            for (size_t lane = 0; lane < kLanes; ++lane) {
-                const Outcome outcome = apply(Operation(instruction.code), left[lane], right[lane]);
-                result[lane] = outcome.value;
-                error = outcome.error != FloatError::None ? outcome.error : error;
+            switch (Operation(instruction.code)) {
+            case Operation::Product:
+                for (size_t lane = 0; lane < kLanes; ++lane)
+                    value[lane] = left[lane] * right[lane];
+                break;
+            case Operation::Sum:
+                for (size_t lane = 0; lane < kLanes; ++lane)
+                    value[lane] = left[lane] + right[lane];
+                break;
+            case Operation::Difference:
+                for (size_t lane = 0; lane < kLanes; ++lane)
+                    value[lane] = left[lane] - right[lane];
+                break;
+            case Operation::Quotient:
+                // A zero divisor gives no finite quotient, and fails.
+                for (size_t lane = 0; lane < kLanes; ++lane)
+                    value[lane] = left[lane] / right[lane];
+                break;
+            case Operation::Power:
+                if (instruction.right.kind == OperandKind::Constant
+                    && detail::isIntegralExponent(m_constants[instruction.right.index])) {
+                    // The same exponent in every lane, as detail::power takes
+                    // it: a power of 0 or beyond the range fails as 1 / 0.
+                    const double exponent = m_constants[instruction.right.index];
+                    const auto count = static_cast<uint32_t>(std::fabs(exponent));
+                    for (size_t lane = 0; lane < kLanes; ++lane)
+                        value[lane] = detail::integralPower(left[lane], count);
+                    if (exponent < 0.0) {
+                        for (size_t lane = 0; lane < kLanes; ++lane)
+                            value[lane] = 1.0 / value[lane];
+                    }
+                    break;
+                }
+                for (size_t lane = 0; lane < kLanes; ++lane) {
+                    const Outcome outcome = apply(Operation::Power, left[lane], right[lane]);
+                    if (outcome.error != FloatError::None)
+                        return false;
+                    value[lane] = outcome.value;
+                }
+                break;
             }
         }
-        if (error != FloatError::None)
-            return false;
-        bool written = true;
-        for (size_t lane = 0; lane < kLanes; ++lane)
-            written &= writeBack(result[lane]);
-        if (!written)
+        if (!writeBackLanes<kLanes>(value, results + i * kLanes))
             return false;
     }
     const double *finalValues = lanesOf(m_final);

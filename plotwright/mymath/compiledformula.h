@@ -72,7 +72,7 @@ private:
     friend class FormulaCompiler;
     struct Context;
 
-    static constexpr size_t kLanes = 8;
+    static constexpr size_t kLanes = 32;   // at most roundTo15DigitsMostly's 32
     // evaluate() with its partial results in results (one per instruction).
     FormulaValue evaluateWith(double x, double *results) const;
     // kLanes x at once, their partial results in laneResults (kLanes per

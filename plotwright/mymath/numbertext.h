@@ -21,6 +21,12 @@ struct Rounded15 {
 // operation.
 inline Rounded15 roundTo15Digits(double v);
 
+// The value of roundTo15Digits(v) for the magnitudes it rounds in a few
+// operations, but no tie, in those operations alone: false, with value
+// meaningless, for any other v. Without a branch, so that a loop over many
+// values overlaps them.
+inline bool roundTo15DigitsWithoutBranch(double v, double &value);
+
 // The 15-digit text of v in plain notation, never with an exponent:
 // "-0,00001", "10000000000000000", "0". v must be finite.
 std::string plainNumberText(double v);
@@ -61,15 +67,49 @@ inline int binaryExponentOf(double magnitude)
     return int((std::bit_cast<uint64_t>(magnitude) >> 52) & 0x7FF) - 1023;
 }
 
-// A magnitude scaled to 15 integer digits, rounded to an integer as the exact
-// scaled value (scaled + error()) would be, ties to even. Adding 2^52 rounds
-// scaled itself; the scaling's own rounding error is below half of scaled's
-// last bit (at most 1/8), so error() is asked only where scaled is a half.
+// The steps of roundTo15Digits for a magnitude from 2^-26 to below 2^49,
+// which keeps the decimal exponent in -8 .. 14: one exact power of ten,
+// 10^(14 - exponent), scales the magnitude to 15 integer digits and those
+// digits back, one rounding each, as writing and reading the text do. Taken
+// for any v, without a branch; scalable says whether they hold for it.
+struct Scaled15 {
+    double power;    // 10^(14 - exponent)
+    double scaled;   // the magnitude times power, rounded
+    int exponent;
+    // The magnitude in that range (zero, subnormals and infinities are not)
+    // and 1E14 < scaled < 1E15, which proves the exponent right even where
+    // the estimate of a power of ten was inexact, as rounding is monotonic.
+    bool scalable;
+};
+
+inline Scaled15 scaleTo15Digits(double v)
+{
+    const double magnitude = std::fabs(v);
+    const int binaryExponent = binaryExponentOf(magnitude);
+    const bool inRange = unsigned(binaryExponent + 26) <= 26 + 48;
+    int exponent = lowerDecimalExponent(inRange ? binaryExponent : 0);
+    exponent += magnitude >= kPowerEstimates[exponent + 1 - kSmallestEstimate];
+    const double power = kPowersOfTen[14 - exponent];
+    const double scaled = magnitude * power;
+    return {power, scaled, exponent, bool(inRange & (scaled > 1e14) & (scaled < 1e15))};
+}
+
+// A non-negative scaled magnitude below 2^52 rounded to an integer, ties to
+// even: the sum with 2^52 keeps no bits of a fraction.
+inline double nearestInteger(double scaled)
+{
+    constexpr double kTwoTo52 = 4503599627370496.0;
+    return (scaled + kTwoTo52) - kTwoTo52;
+}
+
+// A scaled magnitude rounded to an integer as the exact scaled value
+// (scaled + error()) would be, ties to even. nearestInteger rounds scaled
+// itself; the scaling's own rounding error is below half of scaled's last
+// bit (at most 1/8), so error() is asked only where scaled is a half.
 template<typename Error>
 inline double roundScaled(double scaled, Error error)
 {
-    constexpr double kTwoTo52 = 4503599627370496.0;
-    double digits = (scaled + kTwoTo52) - kTwoTo52;
+    double digits = nearestInteger(scaled);
     if (std::fabs(scaled - digits) == 0.5) {
         const double e = error();
         if (e != 0)
@@ -82,27 +122,21 @@ inline double roundScaled(double scaled, Error error)
 
 inline Rounded15 roundTo15Digits(double v)
 {
-    // 2^-26 <= magnitude < 2^49 keeps the decimal exponent in -8 .. 14, so
-    // one exact power of ten, 10^(14 - exponent), scales the magnitude to 15
-    // integer digits and those digits back: one rounding each, as writing and
-    // reading the text do. Zero, subnormals and infinities fail the test too.
-    const double magnitude = std::fabs(v);
-    const int binaryExponent = detail::binaryExponentOf(magnitude);
-    if (unsigned(binaryExponent + 26) > 26 + 48)
+    const detail::Scaled15 s = detail::scaleTo15Digits(v);
+    if (!s.scalable)
         return detail::roundAnyMagnitude(v);
-    int exponent = detail::lowerDecimalExponent(binaryExponent);
-    exponent += magnitude >= detail::kPowerEstimates[exponent + 1 - detail::kSmallestEstimate];
-    const double power = detail::kPowersOfTen[14 - exponent];
-    const double scaled = magnitude * power;
-    // Rounding is monotonic, so 1E14 < scaled < 1E15 proves the exponent
-    // right even where the estimate of a power of ten was inexact.
-    if (!(scaled > 1e14 && scaled < 1e15))
-        return detail::roundAnyMagnitude(v);
-    const double digits = detail::roundScaled(scaled, [&] { return std::fma(magnitude, power, -scaled); });
+    const double digits = detail::roundScaled(s.scaled, [&] { return std::fma(std::fabs(v), s.power, -s.scaled); });
     // Digits rounded up to 1E15 carry into the next exponent; divided by the
     // same power they still give that power of ten.
-    exponent += digits == 1e15;
-    return {std::copysign(digits / power, v), exponent};
+    return {std::copysign(digits / s.power, v), s.exponent + (digits == 1e15)};
+}
+
+inline bool roundTo15DigitsWithoutBranch(double v, double &value)
+{
+    const detail::Scaled15 s = detail::scaleTo15Digits(v);
+    const double digits = detail::nearestInteger(s.scaled);
+    value = std::copysign(digits / s.power, v);
+    return s.scalable & (std::fabs(s.scaled - digits) != 0.5);
 }
 
 } // namespace mymath

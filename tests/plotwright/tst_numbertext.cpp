@@ -1,10 +1,12 @@
 #include "numberformat.h"
 #include "numbertext.h"
+#include "roundlanes.h"
 
 #include <QtTest>
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <random>
 
 using mymath::roundTo15Digits;
@@ -17,6 +19,9 @@ private slots:
     void roundingMatchesTextRoundTrip_data();
     void roundingMatchesTextRoundTrip();
     void roundingMatchesTextRoundTripForRandomValues();
+    void manyAtOnceAsOneByOne_data();
+    void manyAtOnceAsOneByOne();
+    void manyAtOnceAsOneByOneForRandomValues();
     void plainText_data();
     void plainText();
 };
@@ -43,6 +48,29 @@ void checkAgainstText(double v)
         QFAIL(qPrintable(QStringLiteral("%1 (%2): got %3 E%4, text gives %5 E%6")
                              .arg(v, 0, 'g', 17).arg(text).arg(rounded.value, 0, 'g', 17)
                              .arg(rounded.exponent).arg(expected, 0, 'g', 17).arg(exponent)));
+}
+
+// roundTo15DigitsMostly on count values: each one it rounds has the bits of
+// roundTo15Digits, and it leaves over exactly the ones it must (zero,
+// infinities and NaN, which roundTo15Digits does not take or the compiled
+// formula decides itself) or may.
+void checkManyAtOnce(const double *values, size_t count)
+{
+    double rounded[32];
+    const uint32_t leftOver = mymath::roundTo15DigitsMostly(values, rounded, count);
+    for (size_t i = 0; i < count; ++i) {
+        const double v = values[i];
+        const bool left = (leftOver >> i) & 1u;
+        if (v == 0.0 || !std::isfinite(v)) {
+            if (!left)
+                QFAIL(qPrintable(QStringLiteral("%1 at %2 was not left over").arg(v).arg(i)));
+            continue;
+        }
+        if (!left && std::bit_cast<quint64>(rounded[i]) != std::bit_cast<quint64>(roundTo15Digits(v).value))
+            QFAIL(qPrintable(QStringLiteral("%1 at %2: got %3, one by one %4")
+                                 .arg(v, 0, 'g', 17).arg(i).arg(rounded[i], 0, 'g', 17)
+                                 .arg(roundTo15Digits(v).value, 0, 'g', 17)));
+    }
 }
 
 } // namespace
@@ -113,6 +141,50 @@ void NumberTextTest::roundingMatchesTextRoundTripForRandomValues()
         const double any = std::bit_cast<double>(bits(random));
         if (std::isfinite(any) && any != 0.0)
             checkAgainstText(any);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+void NumberTextTest::manyAtOnceAsOneByOne_data()
+{
+    roundingMatchesTextRoundTrip_data();
+}
+
+void NumberTextTest::manyAtOnceAsOneByOne()
+{
+    // The value in every place of a group, beside its negative, ordinary
+    // values and the ones always left over.
+    QFETCH(double, value);
+    const double others[] = {1.5, 0.0, -3.25e-5, std::numeric_limits<double>::infinity(), std::nan("")};
+    double values[32];
+    for (size_t i = 0; i < 32; ++i)
+        values[i] = i % 3 == 0 ? value : i % 3 == 1 ? -value : others[i / 3 % std::size(others)];
+    checkManyAtOnce(values, 32);
+    checkManyAtOnce(values + 1, 4);
+    // Values with a 16th digit that is neither a tie nor near one: rounded
+    // at once, not left over.
+    const double ordinary[4] = {1.2345678901234567, -98765.432109876543, 3.1415926535897931e-7, 27000000000000.3};
+    double rounded[4];
+    QCOMPARE(mymath::roundTo15DigitsMostly(ordinary, rounded, 4), 0u);
+}
+
+void NumberTextTest::manyAtOnceAsOneByOneForRandomValues()
+{
+    std::mt19937_64 random(20260102);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-12, 18);
+    std::uniform_int_distribution<quint64> bits(0, ~quint64(0));
+    double values[32];
+    for (int group = 0; group < 30000; ++group) {
+        for (size_t i = 0; i < 32; ++i) {
+            switch (bits(random) % 3) {
+            case 0: values[i] = mantissa(random) * std::pow(10.0, exponent(random)); break;
+            case 1: values[i] = double(bits(random) % 100000000000000000ull) / 8.0; break;
+            default: values[i] = std::bit_cast<double>(bits(random)); break;
+            }
+        }
+        checkManyAtOnce(values, 32);
         if (QTest::currentTestFailed())
             return;
     }
