@@ -77,7 +77,10 @@ Curve buildCurve(const QString &formula, const CurvePlan &plan, const CurveProgr
     curve.y.resize(plan.pointCount);
     plan.grid.fill(0, curve.x);
 
-    constexpr size_t kChunk = 1 << 16;
+    // Progress between calls of evaluateAll, each over 128 of its blocks: with
+    // 16, 14 of 15 cores would wait for the 16th block, and every call ends
+    // only once each thread has had its turn, which on a busy machine waits.
+    constexpr size_t kChunk = 1 << 19;
     for (size_t done = 0; done < plan.pointCount;) {
         const size_t count = std::min(kChunk, plan.pointCount - done);
         const size_t built = compiled->evaluateAll(curve.x.data() + done, count, curve.y.data() + done, &error);
