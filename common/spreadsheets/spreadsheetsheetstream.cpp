@@ -1,10 +1,15 @@
 #include "spreadsheetsheetstream.h"
 
-#include "prefault.h"
+#include "parallelfor.h"
 #include "spreadsheetparts.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -16,6 +21,28 @@ constexpr size_t kUnpackStep = size_t(64) << 10;
 // is unpacked (each look starts again from its beginning); a part whose rows
 // begin later is unpacked whole before its pieces are parsed.
 constexpr size_t kRowsStartWithin = size_t(1) << 20;
+
+// Has the kernel fault in the block's pages on every core, a piece each, so
+// that the one thread unpacking into it finds them there. Unlike
+// prefaultInParallel(), it asks for no huge pages: for a block of a few tens
+// of megabytes held for a moment, finding them (compacting memory) took up
+// to 80 ms on the shared machine, where the faults on one thread cost 25.
+// A hint: a kernel that cannot leaves the pages to the first touch.
+void populateInParallel([[maybe_unused]] void *data, [[maybe_unused]] size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    constexpr uintptr_t kPage = 4096;
+    constexpr uintptr_t kPiece = uintptr_t(4) << 20;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kPage - 1);
+    if (end <= begin)
+        return;
+    parallelFor(std::ptrdiff_t((end - begin + kPiece - 1) / kPiece), [&](std::ptrdiff_t piece) {
+        const uintptr_t from = begin + uintptr_t(piece) * kPiece;
+        madvise(reinterpret_cast<void *>(from), std::min(end, from + kPiece) - from, MADV_POPULATE_WRITE);
+    });
+#endif
+}
 
 } // namespace
 
@@ -33,7 +60,7 @@ SheetStream::SheetStream(const ZipParts &parts, std::string name)
     // Not zeroed, but faulted in on every core: the thread unpacking would
     // otherwise fault in its pages one at a time.
     m_bytes.reset(new unsigned char[m_size + kPartPadding]);
-    prefaultInParallel(m_bytes.get(), m_size + kPartPadding);
+    populateInParallel(m_bytes.get(), m_size + kPartPadding);
     m_streamedCuts.reserve(m_maxPieces + 1);
     m_foundCuts.reserve(2);
     m_inflater = std::make_unique<ZipPartInflater>(parts.bytes(), *parts.place(m_name), m_bytes.get());

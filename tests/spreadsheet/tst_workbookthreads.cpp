@@ -2,6 +2,7 @@
 
 #include "numberformat.h"
 #include "spreadsheetparts.h"
+#include "spreadsheetsheetstream.h"
 #include "spreadsheetzipwriter.h"
 #include "testfiles.h"
 #include "textfile.h"
@@ -9,6 +10,7 @@
 
 #include <QFile>
 #include <QTest>
+#include <thread>
 
 // Workbooks are written and read on every core: the sheet's rows formatted
 // in blocks and deflated in blocks joined into one stream, the sheet parsed
@@ -141,6 +143,7 @@ private slots:
     void writtenBytesAreTheSameForAnyThreadCount();
     void readIsTheSameAsTheWholeSheet_data();
     void readIsTheSameAsTheWholeSheet();
+    void sheetPiecesAreTakenOnceFromAnyThread();
     void damagedSheetPartFailsAfterItsFirstPieces_data();
     void damagedSheetPartFailsAfterItsFirstPieces();
 
@@ -224,6 +227,45 @@ void WorkbookThreadsTest::readIsTheSameAsTheWholeSheet()
         QVERIFY2(read, qPrintable(message));
         QVERIFY2(sameGrid(*read, expected), qPrintable(QStringLiteral("%1 threads").arg(threads)));
     }
+}
+
+// Threads of their own take the pieces as the part is unpacked, whichever
+// thread unpacks: each piece once, all of them the whole part's.
+void WorkbookThreadsTest::sheetPiecesAreTakenOnceFromAnyThread()
+{
+    const QString path = m_folder.filePath(QStringLiteral("taken.xlsx"));
+    writeWorkbook(path, sheetXml(9000, "", true));
+    const QByteArray bytes = readTestFile(path);
+    const ZipParts parts(QByteArrayView(bytes.constData(), bytes.size()));
+    SheetStream stream(parts, "xl/worksheets/sheet1.xml");
+    // Each piece as it was handed out, and whether its rows were all there.
+    std::vector<std::vector<std::pair<SheetStream::Piece, bool>>> taken(4);
+    std::vector<std::thread> threads;
+    for (auto &pieces : taken) {
+        threads.emplace_back([&stream, &pieces] {
+            while (const std::optional<SheetStream::Piece> piece = stream.takePiece()) {
+                const std::string_view after = piece->known.substr(piece->end);
+                pieces.emplace_back(*piece, piece->known.substr(piece->begin).starts_with("<row ")
+                                                && (after.starts_with("<row ") || after.starts_with("</sheetData>")));
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    stream.finish();
+    const std::vector<size_t> &cuts = stream.cuts();
+    QVERIFY(cuts.size() > 10);
+    std::vector<int> times(cuts.size() - 1, 0);
+    for (const auto &pieces : taken) {
+        for (const auto &[piece, rowsThere] : pieces) {
+            QVERIFY(rowsThere);
+            QVERIFY(piece.index + 1 < cuts.size());
+            QCOMPARE(piece.begin, cuts[piece.index]);
+            QCOMPARE(piece.end, cuts[piece.index + 1]);
+            ++times[piece.index];
+        }
+    }
+    QCOMPARE(size_t(std::count(times.begin(), times.end(), 1)), times.size());
 }
 
 void WorkbookThreadsTest::damagedSheetPartFailsAfterItsFirstPieces_data()
