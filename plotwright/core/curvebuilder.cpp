@@ -2,8 +2,12 @@
 
 #include "compiledformula.h"
 #include "numberformat.h"
+#include "parallelfor.h"
+#include "prefault.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace plotwright {
 
@@ -73,9 +77,20 @@ Curve buildCurve(const QString &formula, const CurvePlan &plan, const CurveProgr
         return curve;
     }
 
-    curve.x.resize(plan.pointCount);
-    curve.y.resize(plan.pointCount);
-    plan.grid.fill(0, curve.x);
+    // Ten million points are 160 MB: their pages are faulted in on every
+    // core before the one thread that sizes the arrays zeroes them, and the
+    // grid is worked out in pieces on every core (each x is its own).
+    const size_t points = plan.pointCount;
+    for (std::vector<double> *values : {&curve.x, &curve.y}) {
+        values->reserve(points);
+        prefaultInParallel(values->data(), points * sizeof(double));
+        values->resize(points);
+    }
+    constexpr size_t kGridPiece = 1 << 16;
+    parallelFor(std::ptrdiff_t((points + kGridPiece - 1) / kGridPiece), [&](std::ptrdiff_t piece) {
+        const size_t first = size_t(piece) * kGridPiece;
+        plan.grid.fill(first, std::span<double>(curve.x).subspan(first, std::min(kGridPiece, points - first)));
+    });
 
     // Progress between calls of evaluateAll, each over 128 of its blocks: with
     // 16, 14 of 15 cores would wait for the 16th block, and every call ends
