@@ -63,7 +63,7 @@ void parallelFor(std::ptrdiff_t count, Piece &&piece)
     // No more threads than pieces: each thread costs its stack. Pieces are
     // handed out one at a time, so a busy core holds up only the piece it
     // works on.
-    const int threads = int(std::min<std::ptrdiff_t>(parallel::threadCount(), count));
+    [[maybe_unused]] const int threads = int(std::min<std::ptrdiff_t>(parallel::threadCount(), count));
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
     for (std::ptrdiff_t i = 0; i < count; ++i) {
         if (i > lowestFailure.load(std::memory_order_relaxed))
