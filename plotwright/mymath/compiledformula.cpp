@@ -586,6 +586,29 @@ bool writeBackLanes(const double *values, double *rounded)
     return true;
 }
 
+// detail::integralPower of each lane's base, the squarings of every lane in
+// one loop: the same operations in the same order for each lane.
+template<size_t Lanes>
+void integralPowerLanes(const double *bases, uint32_t count, double *powers)
+{
+    double squares[Lanes];
+    for (size_t lane = 0; lane < Lanes; ++lane) {
+        powers[lane] = 1.0;
+        squares[lane] = bases[lane];
+    }
+    while (count != 0) {
+        if (count & 1u) {
+            for (size_t lane = 0; lane < Lanes; ++lane)
+                powers[lane] *= squares[lane];
+        }
+        count >>= 1;
+        if (count != 0) {
+            for (size_t lane = 0; lane < Lanes; ++lane)
+                squares[lane] *= squares[lane];
+        }
+    }
+}
+
 } // namespace
 
 bool CompiledFormula::evaluateLanes(const double *xs, double *values, double *laneResults) const
@@ -654,9 +677,7 @@ bool CompiledFormula::evaluateLanes(const double *xs, double *values, double *la
                     // The same exponent in every lane, as detail::power takes
                     // it: a power of 0 or beyond the range fails as 1 / 0.
                     const double exponent = m_constants[instruction.right.index];
-                    const auto count = static_cast<uint32_t>(std::fabs(exponent));
-                    for (size_t lane = 0; lane < kLanes; ++lane)
-                        value[lane] = detail::integralPower(left[lane], count);
+                    integralPowerLanes<kLanes>(left, static_cast<uint32_t>(std::fabs(exponent)), value);
                     if (exponent < 0.0) {
                         for (size_t lane = 0; lane < kLanes; ++lane)
                             value[lane] = 1.0 / value[lane];
@@ -718,7 +739,7 @@ size_t CompiledFormula::evaluateAll(const double *xs, size_t count, double *valu
     // partial results of its own. A block finds its first failing x as one
     // x at a time would, and the lowest such x is the answer; blocks that
     // start after a failure found already are not evaluated.
-    constexpr size_t kBlockX = 4096; // a multiple of kLanes
+    constexpr size_t kBlockX = 1024; // a multiple of kLanes
     const size_t blocks = (count + kBlockX - 1) / kBlockX;
     std::vector<size_t> failedAt(blocks, count);
     std::vector<QString> errors(blocks);

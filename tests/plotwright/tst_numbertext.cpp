@@ -162,11 +162,20 @@ void NumberTextTest::manyAtOnceAsOneByOne()
         values[i] = i % 3 == 0 ? value : i % 3 == 1 ? -value : others[i / 3 % std::size(others)];
     checkManyAtOnce(values, 32);
     checkManyAtOnce(values + 1, 4);
-    // Values with a 16th digit that is neither a tie nor near one: rounded
-    // at once, not left over.
-    const double ordinary[4] = {1.2345678901234567, -98765.432109876543, 3.1415926535897931e-7, 27000000000000.3};
-    double rounded[4];
-    QCOMPARE(mymath::roundTo15DigitsMostly(ordinary, rounded, 4), 0u);
+    // Values with a 16th digit that is neither a tie nor near one, and two
+    // whose scaled product is a half though the exact one is not (up, then
+    // down): rounded at once where the processor has AVX2, not left over.
+    const double ordinary[8] = {1.2345678901234567, -98765.432109876543, 3.1415926535897931e-7, 27000000000000.3,
+                                5.975221208807215, -9.359899927841985, 1.5, 2.5};
+    double rounded[8];
+    const uint32_t leftOver = mymath::roundTo15DigitsMostly(ordinary, rounded, 8);
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
+        QCOMPARE(leftOver, 0u);
+        QCOMPARE(rounded[4], 5.97522120880722);
+        QCOMPARE(rounded[5], -9.35989992784198);
+    } else {
+        QCOMPARE(leftOver & 0xFu, 0u);
+    }
 }
 
 void NumberTextTest::manyAtOnceAsOneByOneForRandomValues()
