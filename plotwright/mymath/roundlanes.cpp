@@ -56,6 +56,7 @@ MYMATH_AVX2 uint32_t roundFourAtATime(const double *values, double *rounded, siz
     const __m256d sign = _mm256_set1_pd(-0.0);
     const __m256d twoTo52 = _mm256_set1_pd(4503599627370496.0);
     const __m256d fifteenDigits = _mm256_set1_pd(1e15);
+    double powers[32];
     uint32_t leftOver = 0;
     for (size_t i = 0; i < count; i += 4) {
         const __m256d v = _mm256_loadu_pd(values + i);
@@ -89,12 +90,18 @@ MYMATH_AVX2 uint32_t roundFourAtATime(const double *values, double *rounded, siz
         // rounding: as roundScaled decides, which rounds scaled unless it is a
         // half and then asks the product's exact error.
         const __m256d digits = _mm256_sub_pd(_mm256_fmadd_pd(magnitude, power, twoTo52), twoTo52);
-        // digits / power is never negative: the sign of v set on it is copysign.
-        _mm256_storeu_pd(rounded + i, _mm256_or_pd(_mm256_div_pd(digits, power), _mm256_and_pd(sign, v)));
+        // The digits with v's sign, divided below: the same as copysign after.
+        _mm256_storeu_pd(rounded + i, _mm256_or_pd(digits, _mm256_and_pd(sign, v)));
+        _mm256_storeu_pd(powers + i, power);
         __m256d direct = _mm256_and_pd(_mm256_castsi256_pd(inRange), _mm256_cmp_pd(scaled, _mm256_set1_pd(1e14), _CMP_GT_OQ));
         direct = _mm256_and_pd(direct, _mm256_cmp_pd(scaled, fifteenDigits, _CMP_LT_OQ));
         leftOver |= uint32_t(~_mm256_movemask_pd(direct) & 0xF) << i;
     }
+    // The divisions in a loop of their own, one after another: the divider
+    // is slow, and waiting on each one inside the loop above held up the
+    // rest of the work.
+    for (size_t i = 0; i < count; i += 4)
+        _mm256_storeu_pd(rounded + i, _mm256_div_pd(_mm256_loadu_pd(rounded + i), _mm256_loadu_pd(powers + i)));
     return leftOver;
 }
 #endif
