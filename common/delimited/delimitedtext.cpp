@@ -1,5 +1,6 @@
 #include "delimitedtext.h"
 
+#include "hugepages.h"
 #include "recordsplitter.h"
 
 #include <QFileInfo>
@@ -8,10 +9,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 namespace delimited {
 
@@ -48,23 +45,6 @@ QString unclosedQuoteMessage(const QString &path, const RecordSplitter &splitter
 {
     return QStringLiteral("File \"%1\", line %2, field %3: the quoted field has no closing quote.")
         .arg(path).arg(splitter.failedLine()).arg(splitter.failedField());
-}
-
-// Asks for the kernel's huge pages for a column's block: a million-row
-// table's pages are otherwise faulted in and zeroed 4 KiB at a time, which
-// costs more than reading the file. A hint: refused, it changes nothing
-// but the speed. Pages are faulted in only where the column writes, so an
-// estimate too large costs at most one huge page.
-void adviseHugePages([[maybe_unused]] const void *data, [[maybe_unused]] size_t bytes)
-{
-#ifdef __linux__
-    constexpr uintptr_t kPage = 4096;
-    constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kPage - 1);
-    if (end > begin + kHugePage)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-#endif
 }
 
 std::string madeUpName(size_t column)

@@ -77,14 +77,21 @@ public:
     }
 
     // Exactly n values whose contents are not set, for a reader that writes
-    // every one of them itself (from several threads at once): nothing is
-    // filled, so no page is touched here, and a large block is asked for in
-    // huge pages (hugepages.h).
+    // every one of them itself (from several threads at once): the values
+    // held before are dropped and nothing is filled, so no page is touched
+    // here, and a large block is all in huge pages (hugepages.h).
     void resizeForOverwrite(size_t n)
     {
         if (n != m_capacity) {
-            reallocate(n);
-            adviseHugePages(m_data, n * sizeof(T));
+            std::free(m_data);
+            m_data = nullptr;
+            m_size = m_capacity = 0;
+            if (n != 0) {
+                m_data = static_cast<T *>(allocateInHugePages(n * sizeof(T)));
+                if (!m_data)
+                    throw std::bad_alloc();
+                m_capacity = n;
+            }
         }
         m_size = n;
     }
