@@ -94,14 +94,19 @@ Table cleanedForDataBase(const Table &table)
         CleanPiece &piece = pieces[size_t(p)];
         std::string scratch;
         std::string cleaned;
+        // Counted in locals: neighbouring pieces share cache lines.
+        size_t bytes = 0;
+        size_t keptRows = 0;
         for (size_t r = piece.firstRow; r < piece.endRow; ++r) {
             const std::string_view cell = table.cellUtf8(piece.column, r);
             cleaned.resize(cell.size());
             const size_t length = cleanCell(cell, r, scratch, cleaned.data());
-            piece.bytes += length;
+            bytes += length;
             if (length > 0)
-                piece.keptRows = r + 1 - piece.firstRow;
+                keptRows = r + 1 - piece.firstRow;
         }
+        piece.bytes = bytes;
+        piece.keptRows = keptRows;
     });
 
     std::vector<Table::ColumnCells> columns(table.storedColumns());

@@ -97,17 +97,25 @@ BodyColumns readBodyColumns(std::string_view text, bool windows1251, size_t piec
                                             : textfile::lineStartAtOrAfter(text, std::max(pieces[p].begin, (p + 1) * pieceBytes));
     }
 
-    // First pass: lines, bytes and the lines that start a column.
+    // First pass: lines, bytes and the lines that start a column, counted
+    // in locals: neighbouring pieces' counts share cache lines, which the
+    // threads counting them would take from each other at every line.
     parallelFor(std::ptrdiff_t(pieceCount), [&](std::ptrdiff_t p) {
         PieceCount &piece = pieces[size_t(p)];
+        size_t lines = 0;
+        size_t bytes = 0;
+        bool tooLong = false;
         forEachLineOfPiece(text, piece.begin, piece.end, windows1251, [&](std::string_view cell, size_t rawBytes) {
             // The body's first line starts the first column, number or not.
-            if ((p == 0 && piece.lines == 0) || !numberformat::isNumber(cell)) [[unlikely]]
-                piece.starts.push_back({piece.lines, piece.bytes});
-            ++piece.lines;
-            piece.bytes += cell.size();
-            piece.tooLong = piece.tooLong || rawBytes > textfile::kMaxLineBytes;
+            if ((p == 0 && lines == 0) || !numberformat::isNumber(cell)) [[unlikely]]
+                piece.starts.push_back({lines, bytes});
+            ++lines;
+            bytes += cell.size();
+            tooLong = tooLong || rawBytes > textfile::kMaxLineBytes;
         });
+        piece.lines = lines;
+        piece.bytes = bytes;
+        piece.tooLong = tooLong;
     });
 
     // The columns' sizes from where each starts, and where each piece's

@@ -229,6 +229,8 @@ void appendDataBaseBody(const Table &table, textfile::Writer &writer)
     }
     parallelFor(std::ptrdiff_t(pieces.size()), [&](std::ptrdiff_t p) {
         BodyPiece &piece = pieces[size_t(p)];
+        // Summed in a local: neighbouring pieces share cache lines.
+        size_t bytes = 0;
         unsigned char highBits = 0;
         for (size_t r = piece.firstRow; r < piece.endRow; ++r) {
             const std::string_view text = table.cellUtf8(piece.column, r);
@@ -237,10 +239,11 @@ void appendDataBaseBody(const Table &table, textfile::Writer &writer)
             // column of its own instead of running on from the previous one.
             if (text.empty())
                 continue;
-            piece.bytes += text.size() + 2;
+            bytes += text.size() + 2;
             for (const char ch : text)
                 highBits |= static_cast<unsigned char>(ch);
         }
+        piece.bytes = bytes;
         piece.ascii = highBits < 0x80;
     });
     size_t bytes = 0;

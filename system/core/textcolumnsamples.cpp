@@ -103,13 +103,18 @@ std::optional<TextColumnSamples> readTextColumnSamples(const QString &path, size
 
     // Pass 1: the lines of each piece, and whether one is too long for any
     // reader (the table's reader then names it).
+    // Counted in locals: neighbouring pieces share cache lines.
     parallelFor(std::ptrdiff_t(pieceCount), [&](std::ptrdiff_t p) {
         Piece &piece = pieces[size_t(p)];
+        size_t lines = 0;
+        bool tooLong = false;
         forEachLineOfPiece(body, piece.begin, piece.end, [&](std::string_view line) {
-            ++piece.lines;
-            piece.tooLong = piece.tooLong || line.size() > textfile::kMaxLineBytes;
+            ++lines;
+            tooLong = tooLong || line.size() > textfile::kMaxLineBytes;
             return true;
         });
+        piece.lines = lines;
+        piece.tooLong = tooLong;
     });
     size_t rows = 0;
     for (Piece &piece : pieces) {
