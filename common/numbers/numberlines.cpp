@@ -67,7 +67,11 @@ bool writeBlocks(size_t count, ValuesOf &&valuesOf, const std::function<bool(std
             computed[b] = values.has_value();
             if (!values)
                 return;
-            std::string &text = filling[b];
+            // Filled as a local and swapped back: the blocks' strings lie side
+            // by side, and each append writes its string's length, which the
+            // threads filling the neighbours would take from each other.
+            std::string text;
+            text.swap(filling[b]);
             text.clear();
             char line[kBytesPerLine];
             for (const double value : *values) {
@@ -76,6 +80,7 @@ bool writeBlocks(size_t count, ValuesOf &&valuesOf, const std::function<bool(std
                 line[length + 1] = '\n';
                 text.append(line, size_t(length) + 2);
             }
+            filling[b].swap(text);
         });
         if (!written)
             return false;

@@ -202,9 +202,9 @@ constexpr size_t kCellsPerBlock = 16384;
 constexpr size_t kBlocksAtOnce = 64;
 
 // The XML of rows first ... end-1 of the filled columns (those that end
-// above a row are not visited there).
-void formatRows(const Table &table, const std::vector<FilledColumn> &filled, uint32_t first, uint32_t end,
-                RowBlock &block)
+// above a row are not visited there), into a block of the caller's stack.
+void formatRowsHere(const Table &table, const std::vector<FilledColumn> &filled, uint32_t first, uint32_t end,
+                    RowBlock &block)
 {
     block.xml.clear();
     block.texts.clear();
@@ -251,6 +251,18 @@ void formatRows(const Table &table, const std::vector<FilledColumn> &filled, uin
         // Columns that end above the next row are not visited again.
         std::erase_if(active, [row](const FilledColumn *column) { return column->lastRow <= row; });
     }
+}
+
+// formatRowsHere into one of the blocks that lie side by side in a vector:
+// built on this thread's stack and moved there at the end, as each append
+// writes the text's length, which the threads filling the neighbours would
+// take from each other. The block's buffers are reused.
+void formatRows(const Table &table, const std::vector<FilledColumn> &filled, uint32_t first, uint32_t end,
+                RowBlock &block)
+{
+    RowBlock local = std::move(block);
+    formatRowsHere(table, filled, first, end, local);
+    block = std::move(local);
 }
 
 bool writeWholePart(ZipWriter &zip, std::string_view name, std::string_view body)
