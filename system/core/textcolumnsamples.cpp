@@ -136,15 +136,18 @@ std::optional<TextColumnSamples> readTextColumnSamples(const QString &path, size
         double *const out = result.samples.data() + piece.firstRow;
         std::string cleaned;
         size_t line = 0;
+        // Read into a local: neighbouring pieces share cache lines.
+        Piece::Stop stop = Piece::Stop::None;
         forEachLineOfPiece(body, piece.begin, piece.end, [&](std::string_view cell) {
-            piece.stop = readCell(cell, cleaned, out[line]);
-            if (piece.stop != Piece::Stop::None) {
+            stop = readCell(cell, cleaned, out[line]);
+            if (stop != Piece::Stop::None) {
                 piece.stopLine = line;
                 return false;
             }
             ++line;
             return true;
         });
+        piece.stop = stop;
         if (piece.stop != Piece::Stop::None) {
             std::ptrdiff_t seen = firstStopped.load(std::memory_order_relaxed);
             while (p < seen && !firstStopped.compare_exchange_weak(seen, p, std::memory_order_relaxed)) {
