@@ -17,8 +17,10 @@ __extension__ typedef __int128 Wide;
 constexpr double kPixelLimit = 1e15;
 // Below this, products of two coordinate differences fit 64 bits.
 constexpr int64_t kNarrow = int64_t(1) << 30;
-// Runs of points are walked in pieces of this many on every core.
-constexpr size_t kPiecePoints = size_t(1) << 20;
+// Runs of points are walked in pieces of this many on every core: small
+// enough that the 50 M points of a spline's portrait share 15 cores evenly
+// (in 48 pieces of 2^20 some cores walked four and the others three).
+constexpr size_t kPiecePoints = size_t(1) << 18;
 
 int64_t pixelIndex(double devicePixel)
 {

@@ -21,8 +21,8 @@
 //   steps far outside          only the part over the picture is walked
 //
 // Appending is O(points added + pixels lit); memory is the picture's. A long
-// run of points (a whole trajectory after a zoom) is walked in pieces of a
-// million points on every core, each piece starting from the point before
+// run of points (a whole trajectory after a zoom) is walked in pieces of
+// 262,144 points on every core, each piece starting from the point before
 // it; all of them only light pixels of one colour, so the picture is the same.
 
 struct RasterMapping
