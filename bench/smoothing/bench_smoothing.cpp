@@ -83,8 +83,8 @@ void BM_SplineSampling(benchmark::State &state)
     for (auto _ : state) {
         if (fresh) {
             state.PauseTiming();
-            std::vector<double>().swap(result.SplineValues);
-            std::vector<double>().swap(result.SplineDerivative);
+            SampledPoints().swap(result.SplineValues);
+            SampledPoints().swap(result.SplineDerivative);
             state.ResumeTiming();
         }
         sampleSpline(result);

@@ -6,6 +6,7 @@
 #include "samplescale.h"
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 
 namespace {
@@ -126,25 +127,25 @@ namespace {
 // without smoothing.
 struct Curves
 {
-    const std::vector<double> *values;
-    const std::vector<double> *derivative;
+    std::span<const double> values;
+    std::optional<std::span<const double>> derivative;
 };
 
 Curves curvesOf(const SmoothedColumn &result)
 {
     switch (result.request.smoothing) {
     case Smoothing::Lsm:
-        return Curves{&result.lsm.LsmValues, &result.lsm.LsmDerivative};
+        return Curves{result.lsm.LsmValues, result.lsm.LsmDerivative};
     case Smoothing::Spline:
-        return Curves{&result.spline.SplineValues, &result.spline.SplineDerivative};
+        return Curves{result.spline.SplineValues, result.spline.SplineDerivative};
     case Smoothing::SavGol:
-        return Curves{&result.savgol.SavGolValues, &result.savgol.SavGolDerivative};
+        return Curves{result.savgol.SavGolValues, result.savgol.SavGolDerivative};
     case Smoothing::SmoothingSpline:
-        return Curves{&result.smoothingSpline.spline.SplineValues, &result.smoothingSpline.spline.SplineDerivative};
+        return Curves{result.smoothingSpline.spline.SplineValues, result.smoothingSpline.spline.SplineDerivative};
     case Smoothing::No:
         break;
     }
-    return Curves{&result.samples, nullptr};
+    return Curves{result.samples, std::nullopt};
 }
 
 } // namespace
@@ -162,7 +163,7 @@ std::span<const double> SmoothedColumn::values() const
 {
     if (!ok())
         return {};
-    return *curvesOf(*this).values;
+    return curvesOf(*this).values;
 }
 
 std::span<const double> SmoothedColumn::derivative() const

@@ -1,4 +1,6 @@
 #pragma once
+#include "resultarray.h"
+
 #include <QString>
 #include <cstddef>
 #include <span>
@@ -29,8 +31,8 @@ struct SplineResult
     std::vector<double> SplineCubic;     // cubic terms
 
     size_t SplinePointCount = 0;            // 50 (n - 1)
-    std::vector<double> SplineValues;       // S(0,02 (p + 1)), p = 0 ... SplinePointCount-1
-    std::vector<double> SplineDerivative;   // S' at the same points, per sample step
+    SampledPoints SplineValues;       // S(0,02 (p + 1)), p = 0 ... SplinePointCount-1
+    SampledPoints SplineDerivative;   // S' at the same points, per sample step
     double SplineMaxAbs = 0.0;              // largest magnitude of SplineValues
     double SplineDerivMaxAbs = 0.0;         // largest magnitude of SplineDerivative
     QString error; // empty on success; otherwise the message to show, and the rest is empty

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <span>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -63,7 +64,7 @@ inline std::vector<std::vector<double>> readRows(const QString &path)
     return rows;
 }
 
-inline double largestMagnitude(const std::vector<double> &values)
+inline double largestMagnitude(std::span<const double> values)
 {
     double largest = 0.0;
     for (const double v : values)
