@@ -14,15 +14,15 @@
 // more than computing them: in 4 KB pages mostly the faults, in huge pages
 // the zeroing, and either way on the one thread that touches the block.
 
-// Asks for the block to be backed by huge pages where the system has them:
-// the kernel then faults in and zeroes 2 MB at a time instead of 4 KB. Only
-// whole pages inside the block are advised; the advice is a hint, so a
-// refusal changes nothing but the speed.
 namespace hugepages {
 inline constexpr size_t kWorthAdvising = size_t(4) << 20;
 inline constexpr size_t kHugePage = size_t(2) << 20;
 }
 
+// Asks for the block to be backed by huge pages where the system has them:
+// the kernel then faults in and zeroes 2 MB at a time instead of 4 KB. Only
+// whole pages inside the block are advised; the advice is a hint, so a
+// refusal changes nothing but the speed.
 inline void adviseHugePages([[maybe_unused]] const void *data, [[maybe_unused]] size_t bytes)
 {
 #ifdef __linux__
