@@ -643,14 +643,25 @@ bool CompiledFormula::evaluateLanes(const double *xs, double *values, double *la
         const Instruction &instruction = m_instructions[i];
         const double *left = lanesOf(instruction.left);
         if (instruction.isFunction) {
-            bool failed = false;
-            for (size_t lane = 0; lane < kLanes; ++lane) {
-                const Outcome outcome = apply(Function(instruction.code), left[lane]);
-                value[lane] = outcome.value;
-                failed |= outcome.error != FloatError::None;
+            const Function function = Function(instruction.code);
+            // The sine and the cosine never fail: their lanes call the library
+            // alone, without apply()'s choice of function and outcome.
+            if (function == Function::Sin) {
+                for (size_t lane = 0; lane < kLanes; ++lane)
+                    value[lane] = std::sin(left[lane]);
+            } else if (function == Function::Cos) {
+                for (size_t lane = 0; lane < kLanes; ++lane)
+                    value[lane] = std::cos(left[lane]);
+            } else {
+                bool failed = false;
+                for (size_t lane = 0; lane < kLanes; ++lane) {
+                    const Outcome outcome = apply(function, left[lane]);
+                    value[lane] = outcome.value;
+                    failed |= outcome.error != FloatError::None;
+                }
+                if (failed)
+                    return false;
             }
-            if (failed)
-                return false;
         } else {
             const double *right = lanesOf(instruction.right);
             switch (Operation(instruction.code)) {
